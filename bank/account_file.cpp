@@ -1,0 +1,225 @@
+// ACCOUNTS.DAT and MESSAGES.DAT: the field-by-field record encoding and the
+// bank's locked access to both files.
+//
+// A node never writes a record from a stale copy. Every change is applied
+// under the record's fcntl lock to the record as it stands on disk at that
+// moment: the numbers move by what this call changed since it last read or
+// wrote the record, so the changes other nodes made meanwhile survive.
+#include "bank/account_file.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kAccountsName = "ACCOUNTS.DAT";
+constexpr const char* kMessagesName = "MESSAGES.DAT";
+
+void Put16(uint8_t* at, int16_t value) {
+  auto bits = static_cast<uint16_t>(value);
+  at[0] = static_cast<uint8_t>(bits & 0xFF);
+  at[1] = static_cast<uint8_t>(bits >> 8);
+}
+
+int16_t Get16(const uint8_t* at) {
+  return static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8)));
+}
+
+int16_t Saturate(int32_t value) {
+  return static_cast<int16_t>(std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(),
+                                                  std::numeric_limits<int16_t>::max()));
+}
+
+// The record's eight numbers in file order (offsets 25, 27, ... 39).
+constexpr int16_t Account::*kNumbers[] = {
+    &Account::TimeBalance,        &Account::KiloBalance,        &Account::TimeLoan,
+    &Account::KiloLoan,           &Account::TimeDepositedToday, &Account::TimeWithdrawnToday,
+    &Account::NoteWaiting,        &Account::KiloWithdrawnToday};
+
+Account FreeAccount() {
+  Account a;
+  a.AcctName = FitText("DELETED", kAcctNameWidth);
+  return a;
+}
+
+// Account n as it stands on disk; past the end of the file, a free record.
+Account ReadAccountFromDisk(int16_t n) {
+  uint8_t buf[kAccountLength];
+  if (!gBank.Accounts.Read(n, buf)) return FreeAccount();
+  return DecodeAccount(buf);
+}
+
+void WriteAccountToDisk(int16_t n, const Account& a) {
+  std::string bytes = EncodeAccount(a);
+  gBank.Accounts.Write(n, reinterpret_cast<const uint8_t*>(bytes.data()));
+}
+
+// After the caller's own record was read or written, the working daily
+// counters follow it, so that the next save moves them only by what this
+// call changes from here on.
+void AdoptCallerRecord(const Account& a) {
+  gBank.Acct = a;
+  gBank.AcctOnDisk = a;
+  gBank.DepositedToday = a.TimeDepositedToday;
+  gBank.WithdrawnToday = a.TimeWithdrawnToday;
+}
+
+}  // namespace
+
+std::string FitText(const std::string& text, size_t width) {
+  std::string out = text.substr(0, std::min(text.size(), width));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string EncodeAccount(const Account& account) {
+  uint8_t buf[kAccountLength];
+  std::string name = FitText(account.AcctName, kAcctNameWidth);
+  std::copy(name.begin(), name.end(), buf);
+  uint8_t* at = buf + kAcctNameWidth;
+  for (auto field : kNumbers) {
+    Put16(at, account.*field);
+    at += 2;
+  }
+  return std::string(reinterpret_cast<const char*>(buf), kAccountLength);
+}
+
+Account DecodeAccount(const uint8_t* bytes) {
+  Account a;
+  a.AcctName.assign(reinterpret_cast<const char*>(bytes), kAcctNameWidth);
+  const uint8_t* at = bytes + kAcctNameWidth;
+  for (auto field : kNumbers) {
+    a.*field = Get16(at);
+    at += 2;
+  }
+  return a;
+}
+
+std::string EncodeNote(const Note& note) {
+  uint8_t buf[kNoteLength];
+  Put16(buf, note.ToAcct);
+  Put16(buf + 2, note.FromAcct);
+  std::string text = FitText(note.NoteText, kNoteTextWidth);
+  std::copy(text.begin(), text.end(), buf + 4);
+  return std::string(reinterpret_cast<const char*>(buf), kNoteLength);
+}
+
+Note DecodeNote(const uint8_t* bytes) {
+  Note note;
+  note.ToAcct = Get16(bytes);
+  note.FromAcct = Get16(bytes + 2);
+  note.NoteText.assign(reinterpret_cast<const char*>(bytes + 4), kNoteTextWidth);
+  return note;
+}
+
+void OpenBankFiles() {
+  gBank.Accounts.Open(kAccountsName, kAccountLength);
+  gBank.Messages.Open(kMessagesName, kNoteLength);
+  // Record numbers are 16-bit: records beyond 32767 cannot be addressed.
+  gBank.NumAccounts = Saturate(gBank.Accounts.Count());
+  gBank.NumNotes = Saturate(gBank.Messages.Count());
+}
+
+void CloseBankFiles() {
+  gBank.Messages.Close();
+  gBank.Accounts.Close();
+}
+
+void ReadAccount(int16_t n) {
+  Account a = ReadAccountFromDisk(n);
+  if (n == gBank.AcctNum) {
+    AdoptCallerRecord(a);
+  } else {
+    gBank.Acct = a;
+    gBank.AcctOnDisk = a;
+  }
+}
+
+Account MergeAccount(const Account& disk, const Account& before, const Account& after) {
+  Account out = disk;
+  out.AcctName = after.AcctName;
+  for (auto field : kNumbers) {
+    out.*field = Saturate(int32_t{disk.*field} + after.*field - before.*field);
+  }
+  // A flag, not a count: this call's change wins; otherwise the disk's.
+  out.NoteWaiting = after.NoteWaiting != before.NoteWaiting ? after.NoteWaiting : disk.NoteWaiting;
+  return out;
+}
+
+bool NoteAddressedTo(int16_t n) {
+  std::vector<uint8_t> all = gBank.Messages.ReadAll();
+  for (size_t at = 0; at + kNoteLength <= all.size(); at += kNoteLength) {
+    if (Get16(all.data() + at) == n) return true;
+  }
+  return false;
+}
+
+Account ChangeAccount(int16_t n, const Account& before, const Account& after, bool flagNote) {
+  RecordLock lock(gBank.Accounts, n);
+  Account disk = ReadAccountFromDisk(n);
+  Account out = MergeAccount(disk, before, after);
+  if (flagNote) {
+    out.NoteWaiting = 1;
+  } else if (out.NoteWaiting == 0 && disk.NoteWaiting != 0 && NoteAddressedTo(n)) {
+    // A note stored since this call last looked: its sender sets the flag
+    // only after storing the note, and waits for this lock to do so, so
+    // clearing it now would leave that note unflagged.
+    out.NoteWaiting = 1;
+  }
+  WriteAccountToDisk(n, out);
+  return out;
+}
+
+void SaveAccount() {
+  gBank.Acct.TimeDepositedToday = gBank.DepositedToday;
+  gBank.Acct.TimeWithdrawnToday = gBank.WithdrawnToday;
+  AdoptCallerRecord(ChangeAccount(gBank.AcctNum, gBank.AcctOnDisk, gBank.Acct, false));
+}
+
+bool ReadNote(int32_t n, Note& note) {
+  uint8_t buf[kNoteLength];
+  if (!gBank.Messages.Read(n, buf)) return false;
+  note = DecodeNote(buf);
+  return true;
+}
+
+void FreeNote(int32_t n, int16_t toAcct) {
+  RecordLock lock(gBank.Messages, n);
+  Note note;
+  if (!ReadNote(n, note) || note.ToAcct != toAcct) return;
+  std::string bytes = EncodeNote(Note{});
+  gBank.Messages.Write(n, reinterpret_cast<const uint8_t*>(bytes.data()));
+}
+
+int32_t StoreNote(const Note& note) {
+  FileLock lock(gBank.Messages);
+  std::vector<uint8_t> all = gBank.Messages.ReadAll();
+  int32_t count = static_cast<int32_t>(all.size() / kNoteLength);
+  int32_t n = count + 1;
+  for (int32_t i = 0; i < count; ++i) {
+    if (Get16(all.data() + static_cast<size_t>(i) * kNoteLength) == 0) {
+      n = i + 1;
+      break;
+    }
+  }
+  // Appending at count + 1 starts at byte count x 74, over any short piece
+  // left at the end of the file, so every record stays at (n - 1) x 74.
+  std::string bytes = EncodeNote(note);
+  gBank.Messages.Write(n, reinterpret_cast<const uint8_t*>(bytes.data()));
+  return n;
+}
+
+void FlagNoteWaiting(int16_t n) {
+  RecordLock lock(gBank.Accounts, n);
+  Account a = ReadAccountFromDisk(n);
+  a.NoteWaiting = 1;
+  WriteAccountToDisk(n, a);
+}
+
+}  // namespace kv

@@ -1,0 +1,64 @@
+// ACCOUNTS.DAT and MESSAGES.DAT: record encoding and the bank's access to
+// both files, shared by every node of the BBS.
+//
+// Locking: every change to a record is made under an exclusive lock of that
+// record, on the record as it stands on disk at that moment, so that no
+// change made by another node (or by the maintenance) is overwritten.
+// Finding or creating an account and finding a free note record hold a lock
+// over the whole file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "bank/bank_state.h"
+
+namespace kv {
+
+// The text cut or padded with blanks to width characters.
+std::string FitText(const std::string& text, size_t width);
+
+// The 41 bytes of an account record, and back.
+std::string EncodeAccount(const Account& account);
+Account DecodeAccount(const uint8_t* bytes);
+// The 74 bytes of a note record, and back.
+std::string EncodeNote(const Note& note);
+Note DecodeNote(const uint8_t* bytes);
+
+// Opens (creating when missing) ACCOUNTS.DAT and MESSAGES.DAT and takes
+// NumAccounts and NumNotes.
+void OpenBankFiles();
+// Closes MESSAGES.DAT, then ACCOUNTS.DAT.
+void CloseBankFiles();
+
+// Reads account n into the record buffer (gBank.Acct) and keeps it as read
+// in AcctOnDisk; the caller's own record also reloads the working daily
+// counters. A record past the end of the file reads as a free record.
+void ReadAccount(int16_t n);
+// Writes the caller's record: the working daily counters go into the
+// buffer, and what the call changed since the last read is applied to the
+// record as it stands on disk, under its lock.
+void SaveAccount();
+// Account n as it stands on disk (disk) moved by what a call changed in its
+// copy (from before to after): each number becomes disk + (after - before),
+// held to the 16-bit range; the name is after's; NoteWaiting is after's
+// when the call changed it, else disk's.
+Account MergeAccount(const Account& disk, const Account& before, const Account& after);
+// Writes account n under its lock as MergeAccount of the record on disk,
+// and returns the record written. With flagNote, NoteWaiting becomes 1.
+// Clearing NoteWaiting is kept from the disk while MESSAGES.DAT still holds
+// a note for n. The buffer is left alone.
+Account ChangeAccount(int16_t n, const Account& before, const Account& after, bool flagNote);
+// True when MESSAGES.DAT holds a note addressed to account n.
+bool NoteAddressedTo(int16_t n);
+// Reads note n; false past the end of the file.
+bool ReadNote(int32_t n, Note& note);
+// Frees note n if it is still addressed to toAcct (under its lock).
+void FreeNote(int32_t n, int16_t toAcct);
+// Writes a note into the first free record (or after the last), under a
+// lock over the whole file; returns its record number.
+int32_t StoreNote(const Note& note);
+// Sets NoteWaiting on account n, on the record as it stands on disk.
+void FlagNoteWaiting(int16_t n);
+
+}  // namespace kv

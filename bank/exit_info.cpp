@@ -1,0 +1,121 @@
+// QuickBBS's exit file EXITINFO.BBS: the board reads it back when the door
+// ends, so the minutes and kilobytes the caller moved in or out of the bank
+// are settled into it on the way out. The record is kept byte for byte as
+// the board wrote it (boards write 702, 704, 903 or 904-byte records); only
+// TmLimit, Elapsed and TodayK change, and the file keeps its length.
+#include "bank/exit_info.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include "bank/bank_state.h"
+#include "doorkit/door_state.h"
+#include "doorkit/number_text.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int kTodayK = 385;
+constexpr int kElapsed = 387;
+constexpr int kTmLimit = 435;
+// Every field the door touches ends before this byte.
+constexpr size_t kShortestRecord = 453;
+
+// The exit file lies beside the drop file: the drop file's name is taken as
+// 12 characters (DORINFO1.DEF) and replaced. A shorter path cannot hold such
+// a name, so its folder part is used instead.
+std::string ExitFileName() {
+  const std::string& drop = gDoor.DropFilePath;
+  if (drop.size() >= 12) return drop.substr(0, drop.size() - 12) + "EXITINFO.BBS";
+  size_t slash = drop.find_last_of("/\\");
+  std::string folder = slash == std::string::npos ? "" : drop.substr(0, slash + 1);
+  return folder + "EXITINFO.BBS";
+}
+
+int16_t Saturate(long value) {
+  constexpr long lo = std::numeric_limits<int16_t>::min();
+  constexpr long hi = std::numeric_limits<int16_t>::max();
+  return static_cast<int16_t>(std::clamp(value, lo, hi));
+}
+
+void SetExitField(int offset, int16_t value) {
+  auto bits = static_cast<uint16_t>(value);
+  gBank.ExitRecord[static_cast<size_t>(offset)] = static_cast<char>(bits & 0xFF);
+  gBank.ExitRecord[static_cast<size_t>(offset) + 1] = static_cast<char>(bits >> 8);
+}
+
+// Minutes spent in the door from the hour and minute of the clock: one
+// change of hour is counted once, as the start hour and minute allow.
+int TimeSpentInDoor() {
+  std::string now = TimeOfDay();  // "hh:mm:ss"
+  int hour = std::atoi(now.substr(0, 2).c_str());
+  int minute = std::atoi(now.substr(3, 2).c_str());
+  if (hour == gBank.StartHour) return minute - gBank.StartMinute;
+  return 60 - gBank.StartMinute + minute;
+}
+
+}  // namespace
+
+void ReadExitInfo() {
+  gBank.ExitInfoName = ExitFileName();
+  std::string bytes = ReadWholeFile(gBank.ExitInfoName);
+  if (bytes.size() < kShortestRecord) RaiseError(62, gBank.ExitInfoName);
+  gBank.ExitRecord = std::move(bytes);
+}
+
+int16_t ExitField(int offset) {
+  if (offset < 0 || static_cast<size_t>(offset) + 2 > gBank.ExitRecord.size()) {
+    RaiseError(62, "exit record");
+  }
+  auto lo = static_cast<uint8_t>(gBank.ExitRecord[static_cast<size_t>(offset)]);
+  auto hi = static_cast<uint8_t>(gBank.ExitRecord[static_cast<size_t>(offset) + 1]);
+  return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
+}
+
+void WriteExitInfo() {
+  const bool debug = gBank.DebugMode == 1;
+  const std::string prefix = gBank.QbbsMode == 2 ? "Q280Exit" : "ExitInfo";
+  auto log = [&](const std::string& line) {
+    if (debug) AppendTextLine("DEBUG.LOG", line);
+  };
+
+  log(gBank.AcctNameTrimmed +
+      (gBank.QbbsMode == 2 ? " using QuickBBS 2.80" : " using QuickBBS 2.76+"));
+  int16_t timeSpent = Saturate(TimeSpentInDoor());
+  log("DEBUG:  TimeSpent% = " + NumberItem(timeSpent));
+  int16_t timeModifier =
+      Saturate(static_cast<long>(RoundHalfEven(gDoor.TimeLeft - gCaller.StartMinutes)));
+  log("DEBUG:  TimeModifier% = " + NumberItem(timeModifier));
+
+  // A sum beyond the 16-bit fields stops at their limit rather than wrap
+  // into a nonsense limit for the board.
+  const long gained = static_cast<long>(timeModifier) + timeSpent;
+  int16_t tmLimit = Saturate(ExitField(kTmLimit) + gained);
+  SetExitField(kTmLimit, tmLimit);
+  log(prefix + ".UserInfo.TmLimit = " + NumberItem(tmLimit));
+  int16_t elapsed = Saturate(ExitField(kElapsed) - gained);
+  SetExitField(kElapsed, elapsed);
+  log(prefix + ".UserInfo.Elapsed = " + NumberItem(elapsed));
+
+  int16_t kiloModifier = Saturate(static_cast<long>(gBank.KiloStart) - gBank.KiloLeft);
+  int16_t todayK = Saturate(static_cast<long>(ExitField(kTodayK)) + kiloModifier);
+  SetExitField(kTodayK, todayK);
+
+  // Written in place over exactly the bytes read: the file neither grows
+  // nor shrinks, whatever record length the board uses.
+  RecordFile exitFile;
+  exitFile.Open(gBank.ExitInfoName, static_cast<int>(gBank.ExitRecord.size()), false);
+  exitFile.Write(1, reinterpret_cast<const uint8_t*>(gBank.ExitRecord.data()));
+
+  log("DEBUG:  KiloModifier% = " + NumberItem(kiloModifier));
+  log("DEBUG:  KiloStart% = " + NumberItem(gBank.KiloStart));
+  log("DEBUG:  KiloLeft% = " + NumberItem(gBank.KiloLeft));
+  log("DEBUG:  " + prefix + ".UserInfo.TodayK = " + NumberItem(todayK));
+  exitFile.Close();
+}
+
+}  // namespace kv

@@ -1,0 +1,56 @@
+// KELVANE: the door's program. The BBS starts it with the settings file's
+// name and the door's switches; it takes the console, runs one call and
+// gives the console back.
+#include <cstdio>
+#include <string>
+
+#include "bank/main_menu.h"
+#include "platform/platform.h"
+#include "platform/video.h"
+
+namespace {
+
+std::string CommandLine(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+// Leaves the last screen on the terminal after a failed start, so that the
+// sysop can read why.
+void PrintPage() {
+  int last = kv::kScreenRows - 1;
+  while (last >= 0 && kv::VideoRowText(last).find_first_not_of(' ') == std::string::npos) --last;
+  for (int row = 0; row <= last; ++row) {
+    std::string text = kv::VideoRowText(row);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    std::string utf8;
+    for (unsigned char c : text) {
+      char32_t u = kv::Cp437ToUnicode(c);
+      if (u < 0x80) {
+        utf8.push_back(static_cast<char>(u));
+      } else if (u < 0x800) {
+        utf8.push_back(static_cast<char>(0xC0 | (u >> 6)));
+        utf8.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+      } else {
+        utf8.push_back(static_cast<char>(0xE0 | (u >> 12)));
+        utf8.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+        utf8.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+      }
+    }
+    std::printf("%s\n", utf8.c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kv::ConsoleOpen();
+  int code = kv::RunKelvane(CommandLine(argc, argv));
+  kv::ConsoleClose();
+  if (code != 0) PrintPage();
+  return code;
+}

@@ -1,0 +1,196 @@
+// Sign-in: opens the bank files (and the QuickBBS exit file), finds the
+// caller's account or creates it, shows the notes waiting for the caller
+// and collects an outstanding loan from the minutes or kilobytes on hand.
+#include "bank/sign_in.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "bank/account_file.h"
+#include "bank/bank_state.h"
+#include "bank/exit_info.h"
+#include "doorkit/call_time.h"
+#include "doorkit/door_output.h"
+#include "doorkit/door_startup.h"
+#include "doorkit/door_state.h"
+#include "doorkit/number_text.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+namespace {
+
+int16_t Saturate(double value) {
+  return static_cast<int16_t>(std::clamp<double>(value, std::numeric_limits<int16_t>::min(),
+                                                 std::numeric_limits<int16_t>::max()));
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+// The stored name that belongs to this caller. A name longer than the
+// field is stored cut to 25 characters, so such a caller is matched on
+// what the record can hold; otherwise he would get a new account at every
+// call.
+std::string MatchName(const std::string& userName) {
+  if (userName.size() <= static_cast<size_t>(kAcctNameWidth)) return userName;
+  return std::string(TrimBlanks(std::string_view(userName).substr(0, kAcctNameWidth)));
+}
+
+// Finds the caller's record, or creates it in the last free record seen
+// (else after the last record). The whole file stays locked meanwhile, so
+// two nodes never create the same caller twice nor take the same record.
+void FindOrCreateAccount() {
+  FileLock lock(gBank.Accounts);
+  // One read of the whole file, scanned in memory.
+  std::vector<uint8_t> all = gBank.Accounts.ReadAll();
+  int32_t count = static_cast<int32_t>(all.size() / kAccountLength);
+  // Taken again under the lock; the caller's new record is not counted.
+  gBank.NumAccounts = static_cast<int16_t>(std::min<int32_t>(count, 32767));
+
+  const std::string wanted = MatchName(gCaller.UserName);
+  int16_t freeRecord = 0;
+  for (int16_t n = 1; n <= gBank.NumAccounts; ++n) {
+    const uint8_t* record = all.data() + static_cast<size_t>(n - 1) * kAccountLength;
+    std::string_view name =
+        TrimBlanks(std::string_view(reinterpret_cast<const char*>(record), kAcctNameWidth));
+    if (name == wanted) {
+      gBank.AcctNum = n;
+      gBank.Acct = DecodeAccount(record);
+      gBank.AcctOnDisk = gBank.Acct;
+      return;
+    }
+    if (name == "DELETED") freeRecord = n;
+  }
+
+  int32_t n = freeRecord != 0 ? freeRecord : count + 1;
+  if (n > 32767) RaiseError(63, "ACCOUNTS.DAT has no free record");
+  Account fresh;
+  fresh.AcctName = FitText(gCaller.UserName, kAcctNameWidth);
+  // A file whose length is not a whole number of records ends in a short
+  // piece; record count + 1 starts at byte count x 41, right over it, so
+  // the new record and all later ones stay at (n - 1) x 41.
+  std::string bytes = EncodeAccount(fresh);
+  gBank.Accounts.Write(n, reinterpret_cast<const uint8_t*>(bytes.data()));
+  gBank.AcctNum = static_cast<int16_t>(n);
+  gBank.Acct = fresh;
+  gBank.AcctOnDisk = fresh;
+}
+
+void ShowWaitingNotes() {
+  Note note;
+  for (int32_t n = 1; ReadNote(n, note); ++n) {
+    if (note.ToAcct != gBank.AcctNum) continue;
+    SaveAccount();
+    ClearScreen();
+    std::string sender = "Kelvane";
+    if (note.FromAcct != 0) {
+      ReadAccount(note.FromAcct);
+      sender = TrimSpaces(gBank.Acct.AcctName);
+      ReadAccount(gBank.AcctNum);
+    }
+    DoorPrint("You have a message waiting for you from " + sender + ":", 0, 1, 14);
+    NewLines(1);
+    DoorPrint(note.NoteText, 0, 1, 11);
+    NewLines(1);
+    DoorPrintPlain("@WAIT@", 1);
+    gBank.Acct.NoteWaiting = 0;
+    FreeNote(n, gBank.AcctNum);
+  }
+}
+
+// The time loan, from the minutes on hand, always leaving 5. With 5 or
+// fewer minutes left nothing is taken and the loan stays as it is.
+void CollectTimeLoan() {
+  Account& acct = gBank.Acct;
+  float payment = static_cast<float>(std::max(0.0, RoundHalfEven(gDoor.TimeLeft - 5.0)));
+  if (acct.TimeLoan >= payment) {
+    float taken = -payment;
+    AdjustTime(taken);
+    acct.TimeLoan = Saturate(acct.TimeLoan + taken);
+    SaveAccount();
+    DoorPrint("You now owe us" + NumberText(acct.TimeLoan) + " minutes!", 0, 1, 14);
+    DoorPrint("@WAIT@", 0, 1, 14);
+  } else {
+    float taken = -static_cast<float>(acct.TimeLoan);
+    AdjustTime(taken);
+    acct.TimeLoan = 0;
+    DoorPrint("Loan fully paid off from time on hand!  Thanks!", 0, 1, 14);
+    DoorPrint("@WAIT@", 0, 1, 14);
+    SaveAccount();
+  }
+}
+
+// The kilobyte loan, from the kilobytes on hand. A negative figure on hand
+// pays nothing and is left as it is.
+void CollectKiloLoan() {
+  Account& acct = gBank.Acct;
+  if (acct.KiloLoan < gBank.KiloLeft) {
+    gBank.KiloLeft = static_cast<int16_t>(gBank.KiloLeft - acct.KiloLoan);
+    acct.KiloLoan = 0;
+    DoorPrint("Kilobyte Loan fully paid off from account!  Thanks!", 0, 1, 14);
+    DoorPrint("@WAIT@", 0, 1, 14);
+    SaveAccount();
+  } else {
+    int16_t taken = std::max<int16_t>(gBank.KiloLeft, 0);
+    acct.KiloLoan = static_cast<int16_t>(acct.KiloLoan - taken);
+    gBank.KiloLeft = static_cast<int16_t>(gBank.KiloLeft - taken);
+    SaveAccount();
+    DoorPrint("You now owe us" + NumberText(acct.KiloLoan) + " kilobytes!", 0, 1, 14);
+    DoorPrint("@WAIT@", 0, 1, 14);
+  }
+}
+
+void CollectLoan() {
+  ClearScreen();
+  DoorPrint("K e l v a n e ", 0, 0, 15);
+  DoorPrint("-+- ", 0, 0, 14);
+  DoorPrint("Loan Office", 0, 1, 11);
+  NewLines(1);
+  DoorPrint("Ahhh.. Looks like you OWE US!", 0, 1, 15);
+  DoorPrint("Automatically paying off loan from account...", 0, 1, 31);
+  // Only one loan per call: the kilobyte loan waits while a time loan is due.
+  if (gBank.Acct.TimeLoan > 0) {
+    CollectTimeLoan();
+  } else {
+    CollectKiloLoan();
+  }
+}
+
+}  // namespace
+
+void SignIn() {
+  OpenBankFiles();
+  if (gBank.QbbsMode > 0) {
+    SetLocalColour(7, 0);
+    LocalWrite("Cool, a QuickBBS Board!!", 1);
+    if (gBank.DebugMode == 1) LocalWrite("\a");
+    ReadExitInfo();
+  }
+
+  FindOrCreateAccount();
+  gBank.AcctNameTrimmed = TrimSpaces(gBank.Acct.AcctName);
+  if (gBank.AcctNameTrimmed == UpperCase(gDoor.SysopName)) gDoor.IsSysop = 1;
+  gBank.DepositedToday = gBank.Acct.TimeDepositedToday;
+  gBank.WithdrawnToday = gBank.Acct.TimeWithdrawnToday;
+
+  if (gBank.QbbsMode == 1 || gBank.QbbsMode == 2) {
+    gBank.KiloLeft = Saturate(int32_t{ExitField(451)} - ExitField(385));
+    gBank.KiloStart = gBank.KiloLeft;
+  } else {
+    gBank.KiloLeft = Saturate(RoundHalfEven(gCaller.ByteLimit));
+  }
+
+  if (gBank.Acct.NoteWaiting == 1) ShowWaitingNotes();
+  if (gBank.Acct.TimeLoan > 0 || gBank.Acct.KiloLoan > 0) CollectLoan();
+}
+
+}  // namespace kv

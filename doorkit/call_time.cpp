@@ -1,0 +1,63 @@
+// The caller's time budget and its warnings.
+#include "doorkit/call_time.h"
+
+#include <cmath>
+
+#include "doorkit/door_exit.h"
+#include "doorkit/door_output.h"
+#include "doorkit/door_state.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+int WholeSeconds() { return static_cast<int>(std::floor(SecondsSinceMidnight())); }
+
+float MinutesLeft() {
+  int now = WholeSeconds() / 60;
+  int left = (static_cast<int>(gDoor.EndMinute) - now) % 1440;
+  if (left < 0) left += 1440;
+  return static_cast<float>(left);
+}
+
+void AdjustTime(float& minutes) {
+  float left = MinutesLeft();
+  if (-minutes > left) minutes = -left;
+  gDoor.TimeAdjusted += minutes;
+  gDoor.EndMinute += minutes;
+}
+
+void CreditElapsed(double startSecond) {
+  double now = WholeSeconds();
+  if (startSecond > now) now += 86400;
+  float d = std::floor(static_cast<float>((now - startSecond) / 60.0));
+  gDoor.EndMinute += d;
+  gDoor.TimeAdjusted += d;
+}
+
+namespace {
+
+void Warn(int minutes, const char* text, float left) {
+  if (gDoor.LastWarning != minutes && left == static_cast<float>(minutes)) {
+    gDoor.TimeCheckFlag = "N";
+    NewLines(1);
+    DoorPrint(text, 1, 1, 12);
+    gDoor.LastWarning = minutes;
+  }
+}
+
+}  // namespace
+
+void TimeWarnings(float left) {
+  Warn(5, "You have 5 minutes remaining.", left);
+  Warn(3, "You have 3 minutes remaining.", left);
+  Warn(1, "You have 1 minute remaining.", left);
+  if (gDoor.LastWarning != 99 && left <= 0) {
+    NewLines(2);
+    gDoor.TimeCheckFlag = "N";
+    gDoor.LastWarning = 99;
+    DoorPrint("Sorry, but your time is up!", 1, 1, 12);
+    ExitDoor();
+  }
+}
+
+}  // namespace kv

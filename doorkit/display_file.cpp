@@ -1,0 +1,65 @@
+// Display files: a text file shown to the caller with colour codes and
+// macros, paged every 24 lines.
+#include <string>
+
+#include "doorkit/door_output.h"
+#include "doorkit/door_port.h"
+#include "doorkit/door_startup.h"
+#include "doorkit/door_state.h"
+#include "doorkit/macros.h"
+#include "platform/files.h"
+
+namespace kv {
+
+namespace {
+
+bool StopKey(const std::string& key) { return key == " " || key == "\x0b" || key == "\x18"; }
+
+}  // namespace
+
+void ShowFile(const std::string& name, int paging, int pressAtEnd) {
+  if (FileExists(name) != -1) {
+    DoorPrint(gDoor.FileNotFoundText.empty() ? "File not found - Please report to sysop!"
+                                             : gDoor.FileNotFoundText,
+              1, 1, 12);
+  } else {
+    TextInput file;
+    file.Open(name);
+    int counter = 0;
+    bool stop = false;
+    while (!stop && !file.AtEnd()) {
+      ShowText(file.ReadLine());
+      gDoor.LineCount -= 1;
+      NewLines(1);
+
+      int waiting = 0;
+      RemoteWaiting(waiting);
+      int flag = 0;
+      std::string local;
+      KeyPressed(flag, local);
+      if (waiting > 0 || flag == 1) {
+        std::string remote;
+        RemoteKey(remote);
+        if (StopKey(remote) || StopKey(local)) stop = true;
+      }
+
+      if (++counter == 24) {
+        if (paging == 1) {
+          gDoor.FunctionName = "MORE";
+          DoorFunction();
+          counter = gDoor.FunctionResult == "C" ? 25 : gDoor.FunctionResult == "N" ? -1 : 0;
+        } else {
+          counter = 25;
+        }
+        if (counter == -1) stop = true;
+      }
+    }
+    file.Close();
+  }
+  if (pressAtEnd == 1) {
+    gDoor.FunctionName = "PRES";
+    DoorFunction();
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,45 @@
+// The door's exit: goodbye texts, drop-file write-back, port released, end.
+#include "doorkit/door_exit.h"
+
+#include "doorkit/door_input.h"
+#include "doorkit/door_output.h"
+#include "doorkit/door_state.h"
+#include "doorkit/dropfiles/drop_files.h"
+#include "driver/serial.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+namespace {
+
+int ColourOr(int colour, int fallback) { return colour <= 0 || colour > 15 ? fallback : colour; }
+
+}  // namespace
+
+void ExitDoor() {
+  if (gDoor.ExitQuoteColour != -1) {
+    std::string quote = gDoor.ExitQuote;
+    while (!quote.empty() && quote.back() == ' ') quote.pop_back();
+    if (!quote.empty()) {
+      DoorPrint(gDoor.ExitQuote, 0, 1, ColourOr(gDoor.ExitQuoteColour, 10));
+      DoorPrint(gDoor.ReturnText, 0, 1, ColourOr(gDoor.ReturnTextColour, 13));
+    } else {
+      DoorPrint("Closing Door ", 0, 0, 10);
+      for (int i = 0; i < 3; ++i) {
+        Pause(1);
+        DoorPrint(". ", 0, 0, 13);
+      }
+      DoorPrint("@X0CClick!", 0, 1, 12);
+      DoorPrint("@X0EReturning you to @BOARDNAME@ @X0D. . . @X0FPlease wait @X0D. . .", 0, 1, 14);
+    }
+  }
+  WriteDropFile();
+  // Linux has no DOS sharing-retry setting to put back (NetworkFlag).
+  if (gDoor.BaudRate != 1 && gDoor.ComName != "COM0:") {
+    ComCtsFlowOff(gDoor.ComPort);
+    ComClose(gDoor.ComPort);
+  }
+  EndProgram(0);
+}
+
+}  // namespace kv

@@ -1,0 +1,210 @@
+// Door input: the prompt-and-answer loop, the caller's keys, the carrier
+// test and the timed pause.
+#include "doorkit/door_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "doorkit/call_time.h"
+#include "doorkit/door_exit.h"
+#include "doorkit/door_output.h"
+#include "doorkit/door_port.h"
+#include "doorkit/door_state.h"
+#include "doorkit/status_line.h"
+#include "doorkit/sysop_chat.h"
+#include "driver/serial.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int kDay = 86400;
+
+bool RemoteMode() { return gDoor.BaudRate != 1; }
+
+// True once the clock has reached the deadline. The deadline is kept within
+// the day, so an input begun just before midnight still times out.
+bool DeadlineReached(int now, int deadline) {
+  int past = ((now - deadline) % kDay + kDay) % kDay;
+  return past < kDay / 2;
+}
+
+int NewDeadline() { return (WholeSeconds() + gDoor.InactivitySeconds) % kDay; }
+
+// Milliseconds until the next moment the loop must act on by itself: the
+// next minute (minutes left and the clock on the status line change then)
+// or the inactivity deadline.
+int WaitMilliseconds(int deadline) {
+  double now = SecondsSinceMidnight();
+  double toMinute = 60.0 - std::fmod(now, 60.0);
+  int secondsToDeadline = ((deadline - static_cast<int>(now)) % kDay + kDay) % kDay;
+  double toDeadline = secondsToDeadline - (now - std::floor(now));
+  double wait = std::min(toMinute, toDeadline);
+  return std::clamp(static_cast<int>(std::ceil(wait * 1000.0)), 1, 60000);
+}
+
+void SelectInputColour(int colour) {
+  std::string seq;
+  SelectColour(seq, colour, gDoor.CurrentBg);
+  SendRemote(seq);
+}
+
+void ShowPrompt(const std::string& prompt, int lineEnds, int colour) {
+  gDoor.LineCount = 0;
+  DoorPrint(prompt, 0, 0, colour);
+  if (lineEnds > 0) NewLines(lineEnds);
+  DoorPrint(gDoor.InputText, 0, 0, gDoor.InputColour);
+  SelectInputColour(gDoor.InputColour);
+}
+
+// Ends a line of input: a line end unless the caller asked for none.
+void FinishLine() {
+  if (gDoor.SuppressLineEnd != 1) NewLines(1);
+  if (gDoor.SuppressLineEnd == 1) gDoor.SuppressLineEnd = 0;
+}
+
+const std::string kF10 = std::string(1, '\0') + static_cast<char>(68);
+
+}  // namespace
+
+void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) {
+  int deadline = NewDeadline();
+  ChatState chat;
+  std::string shownClock;
+  float shownLeft = 0;
+
+  if (lineEnds == 5) {
+    ChatStart(chat, maxLen);
+  } else {
+    gDoor.InputText.clear();
+    ShowPrompt(prompt, lineEnds, colour);
+  }
+
+  for (;;) {
+    gDoor.TimeLeft = MinutesLeft();
+    if (gDoor.TimeLeft < 7) TimeWarnings(gDoor.TimeLeft);
+    if (DeadlineReached(WholeSeconds(), deadline)) {
+      DoorPrint("Sorry, but your keyboard time has expired!", 1, 1, 12);
+      ExitDoor();
+    }
+    if (chat.on == 1 && LocalColumn() == 79) {
+      ChatWrap();
+      continue;
+    }
+    std::string clock = TimeOfDay().substr(0, 5);
+    if (clock != shownClock || gDoor.TimeLeft != shownLeft) {
+      shownClock = clock;
+      shownLeft = gDoor.TimeLeft;
+      StatusLine();
+    }
+
+    std::string key = ConsoleKey();
+    if (key == kF10 && chat.on == 0) {
+      ChatStart(chat, maxLen);
+      continue;
+    }
+    if (!key.empty() && key[0] == '\0') {
+      SysopKey(key, deadline);
+      continue;
+    }
+    if (key == "\x1b" && chat.on == 1) {
+      ChatEnd(chat, maxLen);
+      if (lineEnds == 5) return;
+      ShowPrompt(prompt, lineEnds, colour);
+      continue;
+    }
+    bool fromCaller = false;
+    if (key.empty()) {
+      key = CallerKey();
+      fromCaller = true;
+    }
+    if (key.empty()) {
+      WaitForInput(RemoteWaitHandle(), WaitMilliseconds(deadline));
+      continue;
+    }
+
+    unsigned char c = static_cast<unsigned char>(key[0]);
+    if (gDoor.FilterControlKeys == 1 && (c < 32 || c > 127) && c != 13 && c != 8) continue;
+    if (c == 13) {
+      if (chat.on == 1) {
+        gDoor.InputText.clear();
+        gDoor.LineCount -= 1;
+        NewLines(1);
+        continue;
+      }
+      FinishLine();
+      return;
+    }
+    if (c == 8) {
+      EraseLastChar(gDoor.InputText);
+      continue;
+    }
+    if (gDoor.ValidKeys.find(static_cast<char>(c)) == std::string::npos) continue;
+    if (maxLen == -1) {
+      gDoor.InputText = key;
+      EchoKey(key);
+      FinishLine();
+      return;
+    }
+    if (maxLen > 0 && static_cast<int>(gDoor.InputText.size()) >= maxLen) continue;
+    gDoor.InputText += key;
+    if (chat.on == 1) SelectInputColour(fromCaller ? gDoor.InputColour : 10);
+    deadline = NewDeadline();
+    EchoKey(key);
+  }
+}
+
+std::string CallerKey() {
+  if (!RemoteMode()) return "";
+  int waiting = 0;
+  RemoteWaiting(waiting);
+  std::string key;
+  if (waiting >= 1) RemoteKey(key);
+  return key;
+}
+
+int CarrierPresent() {
+  if (!RemoteMode()) return 1;
+  ModemStatus status;
+  ComModemStatus(gDoor.ComPort, status);
+  return status.carrierDetect;
+}
+
+void Pause(int seconds) {
+  int end = WholeSeconds() + seconds;
+  if (end >= kDay) end -= kDay;
+  bool pastMidnight = end < WholeSeconds();
+  for (;;) {
+    int now = WholeSeconds();
+    bool waiting = pastMidnight ? end < now : now < end;
+    if (!waiting) break;
+    if (CarrierPresent() == 0) CarrierLoss();
+    double frac = SecondsSinceMidnight() - std::floor(SecondsSinceMidnight());
+    SleepMs(std::max(1, static_cast<int>(std::ceil((1.0 - frac) * 1000.0))));
+    if (pastMidnight && WholeSeconds() < now) pastMidnight = false;
+  }
+}
+
+void EchoKey(const std::string& key) {
+  const std::string& shown = gDoor.EchoText.empty() ? key : gDoor.EchoText;
+  LocalWrite(shown, 0);
+  SendRemote(shown);
+}
+
+void EraseLastChar(std::string& text) {
+  if (text.empty()) return;
+  text.pop_back();
+  LocalWrite("\b \b", 0);
+  SendRemote("\b \b");
+}
+
+void EraseBack(int column) {
+  int times = LocalColumn() - column;
+  for (int i = 0; i < times; ++i) {
+    LocalWrite("\b \b", 0);
+    if (RemoteMode()) SendRemote("\b \b");
+  }
+}
+
+}  // namespace kv

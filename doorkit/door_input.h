@@ -1,0 +1,31 @@
+// Door input: reads a hot key or a line from whichever keyboard types, the
+// caller's or the sysop's, while it keeps the call's time, the status line
+// and the five-minute keyboard time-out. Also the small routines waiting
+// rests on: the carrier test, one key from the caller, and a timed pause.
+// Uses InputText, ValidKeys, InputColour, FilterControlKeys and
+// SuppressLineEnd of DoorState.
+#pragma once
+
+#include <string>
+
+namespace kv {
+
+// Shows the prompt (colour 0-15, or -5 to keep the colours), sends
+// lineEnds line ends, and reads the answer into InputText. maxLen -1 takes
+// one key, 0 a line of any length, n > 0 a line of at most n characters.
+// lineEnds 5 starts a sysop chat at once.
+void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour);
+// One character waiting from the caller, or "".
+std::string CallerKey();
+// 1 when the modem reports carrier; always 1 in local mode.
+int CarrierPresent();
+// Waits that many whole seconds, watching the carrier.
+void Pause(int seconds);
+// Shows a typed key on both screens (EchoText instead, when set).
+void EchoKey(const std::string& key);
+// Drops the last character of text and erases it on both screens.
+void EraseLastChar(std::string& text);
+// Erases from the cursor back to the given column on both screens.
+void EraseBack(int column);
+
+}  // namespace kv

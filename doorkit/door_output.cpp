@@ -1,0 +1,236 @@
+// Door output: colour codes, macros, line ends, centring, the bell and the
+// clear screen, to the caller and to the local screen at once.
+#include "doorkit/door_output.h"
+
+#include <algorithm>
+
+#include "doorkit/call_time.h"
+#include "doorkit/centring.h"
+#include "doorkit/door_exit.h"
+#include "doorkit/door_input.h"
+#include "doorkit/door_port.h"
+#include "doorkit/door_state.h"
+#include "doorkit/macros.h"
+#include "doorkit/status_line.h"
+#include "driver/local_screen.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+namespace {
+
+std::string* gTranscript = nullptr;
+
+bool RemoteMode() { return gDoor.BaudRate != 1; }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 0;
+}
+
+// Sends a run of ordinary characters: straight to the port in remote mode
+// (no carrier test), and onto the local screen.
+void SendCharacters(const std::string& run) {
+  if (run.empty()) return;
+  if (RemoteMode()) RemoteWriteRaw(run);
+  LocalWrite(run, 0);
+}
+
+// Puts the centring spaces in front of text and clears CentreColumn.
+void ApplyCentring(std::string& text) {
+  if (gDoor.CentreColumn == 0) return;
+  int spaces = std::max(0, gDoor.CentreColumn - LocalColumn());
+  text.insert(0, static_cast<size_t>(spaces), ' ');
+  gDoor.CentreColumn = 0;
+}
+
+}  // namespace
+
+void SetLocalTranscript(std::string* sink) { gTranscript = sink; }
+
+void LocalWrite(std::string& text, int lineEnd) {
+  if (lineEnd == 1) text += "\r\n";
+  WinWrite(gDoor.Window, text);
+  if (gTranscript != nullptr && gDoor.Window == 1) gTranscript->append(text);
+}
+
+void LocalWrite(const std::string& text, int lineEnd) {
+  std::string copy = text;
+  LocalWrite(copy, lineEnd);
+}
+
+void SetLocalColour(int fg, int bg) {
+  bool blink = fg > 15;
+  int f = (blink ? fg - 16 : fg) & 0x0F;
+  int b = ((bg & 7) + (blink ? 8 : 0)) & 0x0F;
+  WinSetAttr(gDoor.Window, b * 16 + f);
+}
+
+void LocalLocate(int row, int column) { WinLocate(gDoor.Window, row, column); }
+
+int LocalColumn() {
+  int row = 1, column = 1;
+  WinGetCursor(gDoor.Window, row, column);
+  return column;
+}
+
+std::string AnsiColour(int fg, int bg) {
+  static const int kCode[8] = {30, 34, 32, 36, 31, 35, 33, 37};
+  // Foregrounds 16-31 are the blinking forms of 0-15: the caller gets the
+  // colour and a blink attribute after it.
+  bool blink = fg > 15;
+  if (blink) fg -= 16;
+  fg &= 0x0F;
+  int bold = fg > 7 ? 1 : 0;
+  if (fg > 7) fg -= 8;
+  std::string seq = "\x1b[" + std::to_string(bold) + ";" + std::to_string(kCode[fg]) + ";" +
+                    std::to_string(kCode[bg & 7] + 10);
+  if (blink) seq += ";5";
+  return seq + "m";
+}
+
+void SelectColour(std::string& sequence, int fg, int bg) {
+  if (fg == -5) return;
+  sequence = AnsiColour(fg, bg);
+  SetLocalColour(fg, bg);
+  if (gDoor.AnsiOn == 0) sequence.clear();
+  gDoor.CurrentFg = fg;
+  gDoor.CurrentBg = bg;
+}
+
+void SendRemote(const std::string& text) {
+  if (!RemoteMode()) return;
+  if (CarrierPresent() == 0) CarrierLoss();
+  RemoteWriteWhole(text);
+}
+
+void ShowText(const std::string& text) {
+  StatusLine();
+  std::string run;
+  size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    char c = text[i];
+    if (c != '@') {
+      run.push_back(c);
+      ++i;
+      continue;
+    }
+    SendCharacters(run);
+    run.clear();
+    char next = i + 1 < n ? text[i + 1] : '\0';
+    if (next == 'X' && i + 2 < n && (text[i + 2] == 'b' || text[i + 2] == 'i' || text[i + 2] == 'n')) {
+      char kind = text[i + 2];
+      if (kind == 'b') {
+        if (gDoor.AnsiOn != 0) SendRemote("\x1b[5m");
+        SetLocalColour(gDoor.CurrentFg + 16, gDoor.CurrentBg);
+      } else if (kind == 'i') {
+        if (gDoor.AnsiOn != 0) SendRemote("\x1b[7m");
+        SetLocalColour(gDoor.CurrentBg, gDoor.CurrentFg & 7);
+      } else {
+        if (gDoor.AnsiOn != 0) SendRemote("\x1b[0m");
+        SetLocalColour(gDoor.CurrentFg, gDoor.CurrentBg);
+      }
+      i += 3;
+    } else if (next == 'X') {
+      int bg = i + 2 < n ? HexDigit(text[i + 2]) : 0;
+      int fg = i + 3 < n ? HexDigit(text[i + 3]) : 0;
+      std::string seq;
+      SelectColour(seq, fg, bg);
+      SendRemote(seq);
+      i += 4;
+    } else if (next == '@') {
+      i += 2;
+    } else {
+      size_t close = text.find('@', i + 1);
+      if (close == std::string::npos) {
+        i += 2;  // a lone "@" and the character after it show nothing
+      } else {
+        std::string expansion = ExpandMacro(text.substr(i, close - i + 1));
+        SendRemote(expansion);
+        LocalWrite(expansion, 0);
+        i = close + 1;
+      }
+    }
+  }
+  SendCharacters(run);
+  if (RemoteMode() && CarrierPresent() == 0) CarrierLoss();
+}
+
+void DoorPrint(std::string text, int beep, int lineEnds, int colour) {
+  std::string seq;
+  SelectColour(seq, colour, gDoor.CurrentBg);
+  SendRemote(seq);
+  ApplyCentring(text);
+  if (gDoor.TimeCheckFlag != "N") {
+    gDoor.TimeLeft = MinutesLeft();
+    TimeWarnings(gDoor.TimeLeft);
+  } else {
+    gDoor.TimeCheckFlag = "Y";
+  }
+  ShowText(text);
+  if (beep == 1) Beep();
+  if (lineEnds > 0) NewLines(lineEnds);
+}
+
+void DoorPrintPlain(std::string text, int lineEnds) {
+  ApplyCentring(text);
+  ShowText(text);
+  if (lineEnds > 0) NewLines(lineEnds);
+}
+
+void NewLines(int n) {
+  if (gDoor.LineCount > 23) gDoor.LineCount = 0;
+  for (int i = 0; i < n; ++i) {
+    LocalWrite("", 1);
+    SendRemote("\r\n");
+  }
+  gDoor.LineCount += std::max(0, n);
+}
+
+void ShowLines(const std::vector<std::string>& lines, int centre, int count) {
+  int last = std::min<int>(count, static_cast<int>(lines.size()));
+  for (int i = 0; i < last; ++i) {
+    std::string line = lines[static_cast<size_t>(i)];
+    if (centre == 1) {
+      CentreText(line);
+      ApplyCentring(line);
+    }
+    ShowText(line);
+    std::string key = ConsoleKey();
+    if (key.empty()) key = CallerKey();
+    if (key == " " || key == "\x0b" || key == "\x18") return;
+    NewLines(1);
+  }
+}
+
+void Beep() {
+  if (gCaller.PageBell == -1) {
+    ConsoleBeep(311, 60);
+    ConsoleBeep(117, 60);
+  }
+  SendRemote("\x07");
+}
+
+void ClearScreen() {
+  gDoor.Window = 1;
+  gDoor.LineCount = 0;
+  std::string seq;
+  SelectColour(seq, gDoor.CurrentFg, gDoor.CurrentBg);
+  WinClear(1);
+  SendRemote("\x0c");
+  StatusLine();
+}
+
+void CarrierLoss() {
+  SetLocalColour(12, 0);
+  LocalWrite("", 1);
+  LocalWrite("Carrier Dropped...", 1);
+  gDoor.CarrierLost = 1;
+  gDoor.BaudRate = 1;
+  ExitDoor();
+}
+
+}  // namespace kv

@@ -1,0 +1,109 @@
+// The toolkit's port routines over the serial driver.
+#include "doorkit/door_port.h"
+
+#include <cstdlib>
+
+#include "doorkit/door_input.h"
+#include "doorkit/door_output.h"
+#include "doorkit/door_state.h"
+#include "doorkit/number_text.h"
+#include "driver/serial.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+namespace {
+
+bool RemoteMode() { return gDoor.BaudRate != 1; }
+
+// A number written in decimal, or in hexadecimal after "&H"; 0 for none.
+long PieceNumber(const std::string& text) {
+  if (text.size() >= 2 && (text[0] == '&') && (text[1] == 'H' || text[1] == 'h')) {
+    return std::strtol(text.c_str() + 2, nullptr, 16);
+  }
+  return static_cast<long>(TextValue(text));
+}
+
+}  // namespace
+
+int RateCode(long rate) {
+  switch (rate) {
+    case 38400:
+      return -384;
+    case 57600:
+      return -576;
+    case 76800:
+      return -768;
+    case 115200:
+      return -1152;
+    default:
+      return static_cast<int16_t>(rate & 0xFFFF);
+  }
+}
+
+void OpenPort(const std::string& irqText, const std::string& addrText) {
+  long line = irqText.size() > 4 ? PieceNumber(irqText.substr(4)) : 0;
+  long address = addrText.size() > 5 ? PieceNumber(addrText.substr(5)) : 0;
+  if (line != 0 && address != 0) {
+    if (ComSetIrqAddr(gDoor.ComPort, static_cast<int>(address), static_cast<int>(line)) != 0) {
+      LocalWrite("Not able to set new IRQ and Address", 1);
+      EndProgram(1);
+    }
+  }
+  if (gDoor.LockedBaud != 0) gDoor.BaudRate = gDoor.LockedBaud;
+  int code = RateCode(gDoor.BaudRate);
+  int status = gDoor.DataBits == 7 ? ComOpen(gDoor.ComPort, code, 2, 1, 7)
+                                   : ComOpen(gDoor.ComPort, code, 0, 1, 8);
+  if (status == 0) ComCtsFlowOn(gDoor.ComPort);
+  if (status != 0) {
+    SetLocalColour(12, 0);
+    LocalWrite("Error " + std::to_string(status) + " opening comm port", 1);
+    EndProgram(1);
+  }
+}
+
+void RemoteKey(std::string& key) {
+  if (!RemoteMode()) return;
+  if (CarrierPresent() == 0) CarrierLoss();
+  int waiting = 0;
+  gDoor.CarrierLost = ComInCount(gDoor.ComPort, waiting);
+  if (waiting > 0) {
+    std::string got;
+    ComRead(gDoor.ComPort, 1, got);
+    if (!got.empty()) key = got;
+  }
+}
+
+void RemoteWaiting(int& count) {
+  if (!RemoteMode()) {
+    count = 0;
+    return;
+  }
+  if (CarrierPresent() == 0) CarrierLoss();
+  gDoor.CarrierLost = ComInCount(gDoor.ComPort, count);
+}
+
+void RemoteWriteRaw(const std::string& text) {
+  if (!RemoteMode() || text.empty()) return;
+  for (;;) {
+    int sent = 0, waiting = 0;
+    ComOutStatus(gDoor.ComPort, sent, waiting);
+    if (static_cast<int>(text.size()) + waiting <= kRingSize || text.size() > kRingSize) break;
+    if (CarrierPresent() == 0) CarrierLoss();
+    SleepMs(5);
+  }
+  // A text longer than a whole ring goes in pieces.
+  for (size_t at = 0; at < text.size(); at += kRingSize / 2) {
+    std::string piece = text.substr(at, kRingSize / 2);
+    while (ComWrite(gDoor.ComPort, piece) == -8) {
+      if (CarrierPresent() == 0) CarrierLoss();
+      SleepMs(5);
+    }
+  }
+}
+
+void RemoteWriteWhole(const std::string& text) { RemoteWriteRaw(text); }
+
+int RemoteWaitHandle() { return RemoteMode() ? ComWaitHandle(gDoor.ComPort) : -1; }
+
+}  // namespace kv

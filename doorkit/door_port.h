@@ -1,0 +1,27 @@
+// The toolkit's side of the serial port: opening it after the drop file is
+// read, taking keys from the caller, and handing output to the driver. In
+// local mode (BaudRate 1) every routine does nothing.
+#pragma once
+
+#include <string>
+
+namespace kv {
+
+// Opens ComPort at BaudRate (or the locked rate) with CTS flow control;
+// irqText and addrText are the "IRQ=" and "ADDR=&H" words of the command
+// line. A failure is reported locally and ends the program.
+void OpenPort(const std::string& irqText, const std::string& addrText);
+// key = one byte from the caller when one waits; unchanged otherwise.
+void RemoteKey(std::string& key);
+// count = bytes waiting from the caller.
+void RemoteWaiting(int& count);
+// Queues text for the caller, waiting for room in the transmit ring.
+void RemoteWriteWhole(const std::string& text);
+// As RemoteWriteWhole, for the characters of a text being shown.
+void RemoteWriteRaw(const std::string& text);
+// The handle to wait on for the caller's input, or -1.
+int RemoteWaitHandle();
+// The rate code the driver takes for a connect rate.
+int RateCode(long rate);
+
+}  // namespace kv

@@ -1,0 +1,170 @@
+// Door start-up: command line, door configuration, drop file or local
+// log-in, local windows and the call's time budget.
+#include "doorkit/door_startup.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "doorkit/call_time.h"
+#include "doorkit/door_output.h"
+#include "doorkit/door_port.h"
+#include "doorkit/door_state.h"
+#include "doorkit/dropfiles/drop_files.h"
+#include "doorkit/local_login.h"
+#include "driver/local_screen.h"
+#include "driver/serial.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+int FileExists(const std::string& name) { return PathExists(name) ? -1 : 0; }
+
+std::string TrimSpaces(const std::string& text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+std::string DeleteText(const std::string& text, int from, int to) {
+  std::string front = from <= 1 ? "" : text.substr(0, std::min(text.size(), static_cast<size_t>(from - 1)));
+  std::string back = to >= static_cast<int>(text.size()) ? "" : text.substr(static_cast<size_t>(std::max(to, 0)));
+  return front + back;
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Cuts the word that starts at an option out of the line and returns it.
+std::string CutWord(std::string& line, size_t at) {
+  size_t end = line.find(' ', at);
+  if (end == std::string::npos) end = line.size();
+  std::string word = line.substr(at, end - at);
+  line.erase(at, end - at);
+  return word;
+}
+
+// Cuts an option's text out of the line; true when it was there.
+bool CutOption(std::string& line, const std::string& option) {
+  size_t at = line.find(option);
+  if (at == std::string::npos) return false;
+  line.erase(at, option.size());
+  return true;
+}
+
+void StartUpFailure(const std::string& first) {
+  SetLocalColour(12, 0);
+  LocalWrite(first, 1);
+  SetLocalColour(14, 0);
+  LocalWrite("Example: DOOR DOORCONF.CFG        (for local or remote use)", 1);
+  LocalWrite("         DOOR DOORCONF.CFG LOCAL  (for local mode use)", 1);
+  EndProgram(1);
+}
+
+void ReadOptions(std::string& line) {
+  size_t at = line.find("IRQ=");
+  if (at != std::string::npos) gDoor.IrqText = CutWord(line, at);
+  at = line.find("ADDR=&H");
+  if (at != std::string::npos) gDoor.AddrText = CutWord(line, at);
+  if (CutOption(line, "PS2")) ComUsePs2Ports();
+  at = line.find("LOCKED:");
+  if (at != std::string::npos) {
+    std::string word = CutWord(line, at);
+    gDoor.LockedBaud = static_cast<int32_t>(std::atol(word.c_str() + 7));
+  }
+  if (CutOption(line, "LOCAL")) gDoor.DropType = "LOCAL";
+  if (CutOption(line, "PCB121")) gDoor.DropType = "PCB121";
+  if (CutOption(line, "PCB122")) gDoor.DropType = "PCB122";
+  if (CutOption(line, "DOORSYS")) gDoor.DropType = "DOORSYS";
+  if (CutOption(line, "RBBS")) gDoor.DropType = "RBBS";
+  if (CutOption(line, "WILDCAT")) gDoor.DropType = "WILDCAT";
+  // Linux has no DOS file-sharing module to ask: network mode comes from
+  // the option alone.
+  gDoor.NetworkFlag = 0;
+  if (CutOption(line, "NETWORK")) gDoor.NetworkFlag = 1;
+}
+
+}  // namespace
+
+void InitDoor(const std::string& commandLine) {
+  WinDefine(1, 0, 1, 1, 23, 80);
+  WinDefine(2, 0, 24, 1, 25, 80);
+  WinAnsiOn(1);
+  WinAnsiOn(2);
+  gDoor.Window = 1;
+  gDoor.DropType = "PCB14";
+
+  std::string line = commandLine;
+  size_t space = line.find(' ');
+  std::string name = space == std::string::npos ? line : line.substr(0, space);
+  line = space == std::string::npos ? "" : line.substr(space + 1);
+  if (name.empty()) StartUpFailure("No configuration file given!");
+  if (name == "LOCAL") StartUpFailure("Must still include a configuration file for local mode use!");
+  if (FileExists(name) == 0) {
+    SetLocalColour(12, 0);
+    LocalWrite("Configuration file ( " + name + " ) not found!", 1);
+    EndProgram(1);
+  }
+
+  gDoor.ConfigFile.Open(name);
+  gDoor.DropFilePath = gDoor.ConfigFile.ReadLine();
+  gDoor.BoardName = gDoor.ConfigFile.ReadLine();
+  gDoor.SysopFirst = gDoor.ConfigFile.ReadLine();
+  gDoor.SysopLast = gDoor.ConfigFile.ReadLine();
+
+  const std::string& path = gDoor.DropFilePath;
+  if (EndsWith(path, "PCBOARD.SYS")) gDoor.DropType = "PCB14";
+  if (EndsWith(path, "DOOR.SYS")) gDoor.DropType = "DOORSYS";
+  if (EndsWith(path, "CALLINFO.BBS")) gDoor.DropType = "WILDCAT";
+  if (path.find("DORINFO") != std::string::npos) gDoor.DropType = "RBBS";
+
+  ReadOptions(line);
+  gDoor.CommandLine = TrimSpaces(line);
+
+  gDoor.InputColour = 11;
+  gDoor.InactivitySeconds = 300;
+  gDoor.AllKeys = AllCharacters();
+  gDoor.ValidKeys = gDoor.AllKeys;
+  gDoor.FileNotFoundText = "File not found - Please report to sysop!";
+  gCaller.LogonTime = TimeOfDay().substr(0, 5);
+
+  if (gDoor.DropType == "LOCAL") {
+    LocalLogIn();
+  } else {
+    ReadDropFile();
+  }
+  gDoor.TimeAdjusted = 0;
+}
+
+void CommonStepsAfterReading() {
+  size_t space = gCaller.UserName.find(' ');
+  if (space == std::string::npos) {
+    gCaller.UserFirst = gCaller.UserName;
+    gCaller.UserLast.clear();
+  } else {
+    gCaller.UserFirst = gCaller.UserName.substr(0, space);
+    gCaller.UserLast = gCaller.UserName.substr(space + 1);
+  }
+  if (gDoor.BaudRate != 1) OpenPort(gDoor.IrqText, gDoor.AddrText);
+  gDoor.EndMinute = static_cast<float>(WholeSeconds() / 60) + gCaller.StartMinutes;
+  gDoor.TimeLeft = MinutesLeft();
+  gDoor.StartTime = TimeOfDay().substr(0, 5);
+  // The sysop is the caller whose name is the configured sysop name. (A
+  // first name of "Sysop" alone proves nothing: anyone can sign up so.)
+  if (!gDoor.SysopName.empty() && UpperCase(gCaller.UserName) == UpperCase(gDoor.SysopName)) {
+    gDoor.IsSysop = 1;
+  }
+  gDoor.CurrentFg = 7;
+}
+
+}  // namespace kv

@@ -1,0 +1,27 @@
+// Door start-up: reads the door's command line, the first four lines of the
+// settings file (left open at line 5 for the bank), and the BBS's drop file
+// or the sysop's local log-in; sets up the two local windows and starts the
+// call's time budget. Also small text helpers shared by the toolkit.
+#pragma once
+
+#include <string>
+
+namespace kv {
+
+// Starts the door from the command line (already upper-cased, leading
+// blanks removed). Ends the program itself on a fatal start-up error.
+void InitDoor(const std::string& commandLine);
+// -1 when a file of that name exists, else 0.
+int FileExists(const std::string& name);
+// The text without leading and trailing blanks.
+std::string TrimSpaces(const std::string& text);
+// The text without its characters from position from to position to
+// (1-based, both included).
+std::string DeleteText(const std::string& text, int from, int to);
+// The text in upper case (letters a-z only).
+std::string UpperCase(std::string text);
+// The steps every log-in ends with: names split, sysop recognised, port
+// opened unless local, time budget started.
+void CommonStepsAfterReading();
+
+}  // namespace kv

@@ -1,0 +1,131 @@
+// The door toolkit's program-wide state: the connection, the local screen,
+// the call's time budget, the input routine's settings, the configuration
+// lines and the goodbye texts (DoorState), and the caller's details from the
+// BBS's drop file (CallerRecord). The bank and every toolkit routine share
+// these two records; ResetDoorState() gives a test a fresh call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/files.h"
+
+namespace kv {
+
+struct DoorState {
+  // Connection. BaudRate 1 means local mode: nothing goes to a modem.
+  int32_t BaudRate = 0;
+  int ComPort = 0;
+  std::string ComName;
+  int32_t LockedBaud = 0;
+  int DataBits = 8;
+  int AnsiOn = 0;  // 0 no graphics, 1 ANSI, 2 AVATAR
+  int NetworkFlag = 0;
+  std::string DropType = "PCB14";
+  int CarrierLost = 0;
+  std::string IrqText;   // "IRQ=..." from the command line, or ""
+  std::string AddrText;  // "ADDR=&H..." from the command line, or ""
+
+  // Local screen and output.
+  int CurrentFg = 0;
+  int CurrentBg = 0;
+  int LineCount = 0;
+  int CentreColumn = 0;
+  int Window = 1;
+  std::string TimeCheckFlag;
+
+  // Call time, in whole minutes held as single-precision numbers.
+  float EndMinute = 0;
+  float TimeAdjusted = 0;
+  float TimeLeft = 0;
+  int LastWarning = 0;
+
+  // Input.
+  std::string InputText;
+  std::string ValidKeys;
+  std::string AllKeys;
+  std::string EchoText;
+  int InputColour = 11;
+  int FilterControlKeys = 0;
+  int InactivitySeconds = 300;
+  int SuppressLineEnd = 0;
+
+  // Door configuration (settings file lines 1-4) and names.
+  std::string DropFilePath;
+  std::string BoardName;
+  std::string SysopFirst;
+  std::string SysopLast;
+  std::string SysopName;
+  std::string StartTime;  // hh:mm the caller entered the door
+  std::string DoorName;
+  std::string DoorVersion;
+  std::string FileNotFoundText;
+  int IsSysop = 0;
+
+  // The settings file, left open at line 5 by InitDoor for the bank.
+  TextInput ConfigFile;
+  // The command line as the toolkit received it (upper case, no leading
+  // blanks) and what is left of it after the options were cut out.
+  std::string CommandLine;
+
+  // Goodbye texts handed to ExitDoor by the bank.
+  std::string ExitQuote;
+  int ExitQuoteColour = 0;
+  std::string ReturnText;
+  int ReturnTextColour = 0;
+
+  // DoorFunction's request, argument and answer.
+  std::string FunctionName;
+  std::string FunctionArg;
+  std::string FunctionResult;
+};
+
+// The caller, as the BBS's drop file describes him. Fixed-width texts are
+// padded with blanks on the right.
+struct CallerRecord {
+  std::string UserName;
+  std::string UserFirst;
+  std::string UserLast;
+  std::string UserCity;         // 24
+  std::string UserPassword;     // 12
+  std::string HomePhone;        // 13
+  std::string DataPhone;        // 13
+  std::string LastDateOn;       // 20
+  std::string LastTimeOn;       // 5
+  std::string ExpiryDate;       // 20, shown by @EXPDATE@
+  std::string ExpertFlag;       // 1
+  std::string DefaultProtocol;  // 5
+  std::string ConferenceList;   // 50
+  std::string ExpiryText;       // 10
+  std::string LogonTime;        // 5
+  int32_t SecurityLevel = 0;
+  int16_t TimesOn = 0;
+  int16_t PageLength = 0;
+  int16_t UpFiles = 0;
+  int16_t DownFiles = 0;
+  int16_t Conference = 0;
+  double UpBytes = 0;
+  double DownBytes = 0;
+  double ByteLimit = 0;
+  float UserRecord = 0;
+  float NodeNumber = 0;
+  std::string PcbMessageWord;  // 4 bytes
+  float DisplayFlag = 0;
+  float PrinterFlag = 0;
+  float PageBell = 0;
+  float CallerAlarm = 0;
+  float SysopNext = 0;
+  float ExitToDos = 0;
+  float StartMinutes = 0;
+};
+
+extern DoorState gDoor;
+extern CallerRecord gCaller;
+
+// A fresh DoorState and CallerRecord (closes the settings file).
+void ResetDoorState();
+
+// All characters 1 to 255 in order.
+std::string AllCharacters();
+
+}  // namespace kv

@@ -1,0 +1,80 @@
+// Local log-in.
+#include "doorkit/local_login.h"
+
+#include "doorkit/call_time.h"
+#include "doorkit/door_output.h"
+#include "doorkit/door_startup.h"
+#include "doorkit/door_state.h"
+#include "driver/local_screen.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+std::string LocalLine(int maxLen) {
+  std::string line;
+  int lastKey = WholeSeconds();
+  for (;;) {
+    std::string key = ConsoleKey();
+    if (key.empty()) {
+      // Nobody at the console for the keyboard time-out: give up rather
+      // than wait for ever.
+      if ((WholeSeconds() - lastKey + 86400) % 86400 >= gDoor.InactivitySeconds) {
+        LocalWrite("", 1);
+        LocalWrite("Sorry, but your keyboard time has expired!", 1);
+        EndProgram(1);
+      }
+      WaitForInput(-1, 1000);
+      continue;
+    }
+    lastKey = WholeSeconds();
+    unsigned char c = static_cast<unsigned char>(key[0]);
+    if (key.size() > 1 || c == 0) continue;
+    if (c == 13) break;
+    if (c == 8) {
+      if (!line.empty()) {
+        line.pop_back();
+        LocalWrite("\b \b", 0);
+      }
+      continue;
+    }
+    if (c < 32 || static_cast<int>(line.size()) >= maxLen) continue;
+    line.push_back(static_cast<char>(c));
+    LocalWrite(key, 0);
+  }
+  LocalWrite("", 1);
+  return line;
+}
+
+void LocalLogIn() {
+  gDoor.BaudRate = 1;
+  gDoor.ComPort = 0;
+  gDoor.DataBits = 8;
+  gDoor.SysopName = gDoor.SysopFirst + " " + gDoor.SysopLast;
+  gCaller.ByteLimit = 999;
+  gCaller.UserRecord = 0;
+  gCaller.Conference = 0;
+
+  SetLocalColour(7, 0);
+  WinClear(gDoor.Window);
+  SetLocalColour(14, 0);
+  LocalWrite("Please enter your full complete name? ", 0);
+  SetLocalColour(15, 0);
+  std::string name;
+  while (name.empty()) name = TrimSpaces(LocalLine(40));
+  gCaller.UserName = UpperCase(name);
+  SetLocalColour(10, 0);
+  LocalWrite("Do you want ANSI graphics (Y/N)? ", 0);
+  SetLocalColour(15, 0);
+  std::string answer = LocalLine(3);
+  gDoor.AnsiOn = !answer.empty() && (answer[0] == 'Y' || answer[0] == 'y') ? 1 : 0;
+
+  gCaller.StartMinutes = 500;
+  gCaller.PageBell = -1;
+  gCaller.CallerAlarm = -1;
+  gCaller.DisplayFlag = 0;
+  gCaller.PrinterFlag = 0;
+  gCaller.NodeNumber = 1;
+  CommonStepsAfterReading();
+}
+
+}  // namespace kv

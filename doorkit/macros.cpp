@@ -1,0 +1,157 @@
+// Text macros, PlainText and DoorFunction's requests.
+#include "doorkit/macros.h"
+
+#include <cmath>
+
+#include "doorkit/call_time.h"
+#include "doorkit/door_input.h"
+#include "doorkit/door_output.h"
+#include "doorkit/door_startup.h"
+#include "doorkit/door_state.h"
+#include "doorkit/number_text.h"
+#include "driver/local_screen.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+namespace {
+
+std::string Number(double value) { return NumberText(value); }
+
+double BytesLeft() { return gCaller.ByteLimit - gCaller.DownBytes; }
+
+std::string ProperName(const std::string& text) {
+  std::string s = TrimSpaces(text);
+  if (s.empty()) return s;
+  if (s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 32);
+  for (size_t i = 1; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '.' || c == '\'' || c == ' ') {
+      if (i + 1 < s.size() && s[i + 1] >= 'a' && s[i + 1] <= 'z') s[i + 1] = static_cast<char>(s[i + 1] - 32);
+      ++i;
+    } else if (c >= 'A' && c <= 'Z') {
+      s[i] = static_cast<char>(c + 32);
+    }
+  }
+  return s;
+}
+
+// The More and Press-a-key prompts: one key, no line end, then the prompt
+// is erased again.
+void PromptForKey(const std::string& prompt) {
+  gDoor.LineCount = 0;
+  gDoor.SuppressLineEnd = 1;
+  DoorPrint(prompt, 0, 0, 14);
+  DoorInput("", 0, -1, 14);
+}
+
+}  // namespace
+
+std::string ExpandMacro(const std::string& m) {
+  if (m == "@BYTESLEFT@") return Number(BytesLeft());
+  if (m == "@BYTELIMIT@") return Number(gCaller.ByteLimit);
+  if (m == "@CITY@") return gCaller.UserCity;
+  if (m == "@DATAPHONE@") return gCaller.DataPhone;
+  if (m == "@DLBYTES@") return Number(gCaller.DownBytes);
+  if (m == "@DLFILES@") return Number(gCaller.DownFiles);
+  if (m == "@EXPDATE@") return gCaller.ExpiryDate;
+  if (m == "@FIRST@") {
+    gDoor.FunctionName = "NAME";
+    gDoor.FunctionArg = gCaller.UserFirst;
+    DoorFunction();
+    return gDoor.FunctionResult;
+  }
+  if (m == "@FIRSTU@") return gCaller.UserFirst;
+  if (m == "@HOMEPHONE@") return gCaller.HomePhone;
+  if (m == "@KBLEFT@") return Number(std::floor(BytesLeft() / 1024.0));
+  if (m == "@LASTDATEON@") return gCaller.LastDateOn;
+  if (m == "@LASTTIMEON@") return gCaller.LastTimeOn;
+  if (m == "@MINLEFT@" || m == "@TIMELEFT@") return Number(MinutesLeft());
+  if (m == "@NUMTIMESON@") return Number(gCaller.TimesOn);
+  if (m == "@SECURITY@") return Number(gCaller.SecurityLevel);
+  if (m == "@UPBYTES@") return Number(gCaller.UpBytes);
+  if (m == "@UPFILES@") return Number(gCaller.UpFiles);
+  if (m == "@USER@") return gCaller.UserName;
+  if (m == "@BOARDNAME@") return gDoor.BoardName;
+  if (m == "@NODE@") return Number(gCaller.NodeNumber);
+  if (m == "@SYSDATE@") return DateText();
+  if (m == "@SYSTIME@") return TimeOfDay().substr(0, 5);
+  if (m == "@BEEP@") {
+    Beep();
+    return "";
+  }
+  if (m == "@CLS@") {
+    ClearScreen();
+    return "";
+  }
+  if (m == "@MORE@") {
+    gDoor.FunctionName = "MORE";
+    DoorFunction();
+    return "";
+  }
+  if (m == "@WAIT@") {
+    gDoor.FunctionName = "PRES";
+    DoorFunction();
+    return "";
+  }
+  return "";
+}
+
+std::string PlainText(const std::string& s) {
+  std::string out;
+  size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] != '@') {
+      out.push_back(s[i++]);
+      continue;
+    }
+    char next = i + 1 < s.size() ? s[i + 1] : '\0';
+    if (next == 'X') {
+      bool shortCode = i + 2 < s.size() && (s[i + 2] == 'b' || s[i + 2] == 'i' || s[i + 2] == 'n');
+      i += shortCode ? 3 : 4;
+    } else if (next == '@') {
+      i += 2;
+    } else {
+      size_t close = s.find('@', i + 1);
+      if (close == std::string::npos) {
+        i += 2;
+      } else {
+        out += ExpandMacro(s.substr(i, close - i + 1));
+        i = close + 1;
+      }
+    }
+  }
+  return out;
+}
+
+void DoorFunction() {
+  std::string request = UpperCase(gDoor.FunctionName.substr(0, 4));
+  if (request == "NAME") {
+    if (!gDoor.FunctionArg.empty()) gDoor.FunctionResult = ProperName(gDoor.FunctionArg);
+  } else if (request == "MORE") {
+    PromptForKey("More [@X0CY@X0E]es, [@X0CN@X0E]o, [@X0CC@X0E]ontinous? ");
+    std::string answer = UpperCase(gDoor.InputText);
+    if (answer != "Y" && answer != "N" && answer != "C") answer = "Y";
+    gDoor.FunctionResult = answer;
+    EraseLine();
+  } else if (request == "PRES") {
+    PromptForKey("                         Press [@X0CANY KEY@X0E] to continue:");
+    EraseLine();
+  }
+}
+
+void KeyPressed(int& flag, std::string& key) {
+  flag = 0;
+  key = ConsoleKey();
+  if (!key.empty()) flag = 1;
+}
+
+void EraseLine() {
+  int x = LocalColumn();
+  for (int i = 0; i < x - 1; ++i) {
+    LocalWrite("\b \b", 0);
+    if (gDoor.BaudRate != 1) SendRemote("\b \b");
+  }
+}
+
+}  // namespace kv

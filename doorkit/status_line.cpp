@@ -1,0 +1,115 @@
+// The sysop's status lines and function keys.
+#include "doorkit/status_line.h"
+
+#include <cmath>
+
+#include "doorkit/door_exit.h"
+#include "doorkit/door_output.h"
+#include "doorkit/door_state.h"
+#include "doorkit/number_text.h"
+#include "driver/local_screen.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+namespace {
+
+void Toggle(float& flag) { flag = flag == -1 ? 0 : -1; }
+
+void WriteAt(int row, int column, const std::string& text, int fg, int bg) {
+  LocalLocate(row, column);
+  SetLocalColour(fg, bg);
+  LocalWrite(text, 0);
+}
+
+}  // namespace
+
+void PadToColumn(int column) {
+  int n = column - LocalColumn();
+  if (n > 0) LocalWrite(std::string(static_cast<size_t>(n), ' '), 0);
+}
+
+void StatusLine() {
+  int row = 1, column = 1;
+  WinGetCursor(1, row, column);
+  WinShowCursor(false);
+  gDoor.Window = 2;
+
+  std::string rate = gDoor.BaudRate == 1 ? "Local" : std::to_string(gDoor.BaudRate);
+  std::string node = TrimmedNumber(gCaller.NodeNumber);
+  if (node.size() == 1) node += " ";
+
+  if (gDoor.NetworkFlag == 1) {
+    WriteAt(24, 1, node, 14, 4);
+  } else {
+    WriteAt(24, 1, "  ", 0, 7);
+  }
+  WriteAt(24, 3, " (" + rate + ") " + gCaller.UserName, 0, 7);
+  PadToColumn(40);
+  std::string flags = "(";
+  if (gCaller.PrinterFlag == -1) flags += "P";
+  if (gCaller.PageBell == -1) flags += "B";
+  if (gCaller.CallerAlarm == -1) flags += "A";
+  LocalWrite(flags + ")", 0);
+  PadToColumn(46);
+  LocalWrite(gDoor.AnsiOn == 2 ? "(AVT)" : gDoor.AnsiOn == 1 ? "(GR)" : "(NGR)", 0);
+  PadToColumn(62);
+  LocalWrite("Timeleft : " + NumberText(gDoor.TimeLeft), 0);
+  PadToColumn(80);
+
+  WriteAt(25, 1, " Quillon 4.0B", 1, 7);
+  SetLocalColour(0, 7);
+  std::string title = gDoor.DoorName + " " + gDoor.DoorVersion;
+  int lead = static_cast<int>(std::floor((48.0 - static_cast<double>(title.size())) / 2.0));
+  if (lead > 0) LocalWrite(std::string(static_cast<size_t>(lead), ' '), 0);
+  LocalWrite(title, 0);
+  PadToColumn(68);
+  LocalWrite(gDoor.StartTime, 0);
+  SetLocalColour(23, 0);
+  std::string marks;
+  if (gCaller.ExitToDos == -1) marks += "X";
+  if (gCaller.SysopNext == -1) marks += "N";
+  LocalWrite(marks, 0);
+  SetLocalColour(0, 7);
+  if (gCaller.ExitToDos == 0 && gCaller.SysopNext == 0) LocalWrite(" ", 0);
+  LocalWrite(TimeOfDay().substr(0, 5), 0);
+  PadToColumn(80);
+
+  WinShowCursor(true);
+  SetLocalColour(gDoor.InputColour, gDoor.CurrentBg);  // window 2's colour
+  gDoor.Window = 1;
+  WinLocate(1, row, column);
+}
+
+void SysopKey(const std::string& key, int& /*deadline*/) {
+  if (key.size() < 2 || key[0] != '\0') return;
+  switch (static_cast<unsigned char>(key[1])) {
+    case 66:  // F8: send the caller back to the BBS
+      NewLines(3);
+      DoorPrint("Sysop requested you return to " + gDoor.BoardName + "...", 1, 1, 12);
+      gDoor.CarrierLost = 1;
+      ExitDoor();
+    case 61:  // F3: printer log
+      Toggle(gCaller.PrinterFlag);
+      break;
+    case 62:  // F4: page bell
+      Toggle(gCaller.PageBell);
+      break;
+    case 65:  // F7: caller alarm
+      Toggle(gCaller.CallerAlarm);
+      break;
+    case 45:  // Alt-X: exit to DOS after this call
+      Toggle(gCaller.ExitToDos);
+      gCaller.SysopNext = 0;
+      break;
+    case 49:  // Alt-N: sysop takes the next call
+      Toggle(gCaller.SysopNext);
+      gCaller.ExitToDos = 0;
+      break;
+    default:
+      return;
+  }
+  StatusLine();
+}
+
+}  // namespace kv

@@ -1,0 +1,55 @@
+// Sysop chat.
+#include "doorkit/sysop_chat.h"
+
+#include "doorkit/call_time.h"
+#include "doorkit/door_input.h"
+#include "doorkit/door_output.h"
+#include "doorkit/door_state.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+void ChatStart(ChatState& chat, int& maxLen) {
+  NewLines(3);
+  DoorPrint("Sysop started chat at " + TimeOfDay().substr(0, 5), 0, 1, 15);
+  NewLines(1);
+  std::string greeting = "Hello, " + gCaller.UserName + ". This is " + gDoor.SysopName + ". ";
+  DoorPrint(greeting, 0, 0, 10);
+  chat.savedInput = gDoor.InputText;
+  gDoor.InputText = greeting;
+  chat.savedMaxLen = maxLen;
+  maxLen = 0;
+  chat.savedValidKeys = gDoor.ValidKeys;
+  gDoor.ValidKeys = gDoor.AllKeys;
+  chat.savedEchoText = gDoor.EchoText;
+  gDoor.EchoText.clear();
+  chat.on = 1;
+  chat.startSecond = WholeSeconds();
+}
+
+void ChatEnd(ChatState& chat, int& maxLen) {
+  chat.on = 0;
+  NewLines(3);
+  DoorPrint("Sysop ended chat at " + TimeOfDay().substr(0, 5), 0, 1, 15);
+  gDoor.InputText.clear();
+  NewLines(2);
+  gDoor.ValidKeys = chat.savedValidKeys;
+  gDoor.EchoText = chat.savedEchoText;
+  maxLen = chat.savedMaxLen;
+  CreditElapsed(chat.startSecond);
+  gDoor.InputText = chat.savedInput;
+}
+
+void ChatWrap() {
+  size_t k = gDoor.InputText.rfind(' ');
+  if (k == std::string::npos) {
+    gDoor.InputText.clear();
+    return;
+  }
+  EraseBack(static_cast<int>(k) + 1);
+  NewLines(1);
+  gDoor.InputText = gDoor.InputText.substr(k + 1);
+  DoorPrint(gDoor.InputText, 0, 0, -5);
+}
+
+}  // namespace kv

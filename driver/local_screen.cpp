@@ -1,0 +1,361 @@
+// The local screen's window driver: two windows over the video page, each
+// with its own cursor, attribute, wrap switch and ANSI parser.
+#include "driver/local_screen.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "driver/ansi_interpreter.h"
+#include "platform/platform.h"
+#include "platform/video.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int kBadWindow = -1;
+constexpr int kBadPage = -10;
+constexpr int kUndefined = -11;
+constexpr int kMaxPage = 3;
+
+// Edges, cursor and saved position are 0-based screen rows and columns.
+struct Window {
+  bool defined = false;
+  int page = 0;  // accepted for the record; Linux has a single video page
+  int top = 0, left = 0, bottom = 0, right = 0;
+  int row = 0, col = 0;
+  uint8_t attr = 0x07;
+  int tabWidth = 8;
+  bool wordWrap = false;
+  bool ansi = false;
+  AnsiParser parser;
+  int savedRow = 0, savedCol = 0;
+};
+
+Window gWindows[2];
+
+// ANSI colour numbers (black, red, green, yellow, blue, magenta, cyan,
+// white) as PC colours.
+constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The window for a number, or the status that refuses it.
+Window* Lookup(int window, int& status) {
+  if (window < 1 || window > 2) {
+    status = kBadWindow;
+    return nullptr;
+  }
+  Window& w = gWindows[window - 1];
+  if (!w.defined) {
+    status = kUndefined;
+    return nullptr;
+  }
+  status = 0;
+  return &w;
+}
+
+VideoCell& Cell(int row, int col) { return gVideo.cells[row][col]; }
+
+void BlankRow(const Window& w, int row, int fromCol) {
+  for (int c = fromCol; c <= w.right; ++c) Cell(row, c) = VideoCell{' ', w.attr};
+}
+
+void ClearWindow(Window& w) {
+  for (int r = w.top; r <= w.bottom; ++r) BlankRow(w, r, w.left);
+  w.row = w.top;
+  w.col = w.left;
+}
+
+// Moves the window's rows up one; the new bottom row is blank.
+void ScrollUp(const Window& w) {
+  for (int r = w.top; r < w.bottom; ++r) {
+    std::copy(&Cell(r + 1, w.left), &Cell(r + 1, w.right) + 1, &Cell(r, w.left));
+  }
+  BlankRow(w, w.bottom, w.left);
+}
+
+void LineFeed(Window& w) {
+  if (w.row < w.bottom) {
+    ++w.row;
+  } else {
+    ScrollUp(w);
+  }
+}
+
+void NewLine(Window& w) {
+  w.col = w.left;
+  LineFeed(w);
+}
+
+void Tab(Window& w) {
+  int width = std::max(1, w.tabWidth);
+  int stop = w.left + ((w.col - w.left) / width + 1) * width;
+  if (stop > w.right) {
+    NewLine(w);
+  } else {
+    w.col = stop;
+  }
+}
+
+// The cursor ran past the right edge after a non-blank: carries the word
+// that touched the edge to the next line, or starts a plain new line when
+// the row holds no blank to break at.
+void WrapWord(Window& w) {
+  int space = w.right;
+  while (space >= w.left && Cell(w.row, space).ch != ' ') --space;
+  if (space < w.left) {
+    NewLine(w);
+    return;
+  }
+  VideoCell word[kScreenCols];
+  int length = w.right - space;
+  std::copy(&Cell(w.row, space + 1), &Cell(w.row, w.right) + 1, word);
+  BlankRow(w, w.row, space + 1);
+  NewLine(w);
+  std::copy(word, word + length, &Cell(w.row, w.left));
+  w.col = w.left + length;
+}
+
+// Stores one character at the cursor and advances, wrapping at the edge.
+void Store(Window& w, uint8_t c) {
+  Cell(w.row, w.col) = VideoCell{c, w.attr};
+  if (++w.col <= w.right) return;
+  if (w.wordWrap && c != ' ') {
+    WrapWord(w);
+  } else {
+    NewLine(w);
+  }
+}
+
+void SelectGraphics(Window& w) {
+  for (int i = 0; i <= w.parser.index; ++i) {
+    int p = w.parser.params[i];
+    uint8_t a = w.attr;
+    if (p == 0) {
+      a = 0x07;
+    } else if (p == 1) {
+      a |= 0x08;
+    } else if (p == 2) {
+      a &= static_cast<uint8_t>(~0x08);
+    } else if (p == 4) {
+      a = static_cast<uint8_t>((a & 0xF8) | 0x01);
+    } else if (p == 5) {
+      a |= 0x80;
+    } else if (p == 7) {
+      a = static_cast<uint8_t>((a & 0x88) | ((a & 0x07) << 4) | ((a >> 4) & 0x07));
+    } else if (p == 8) {
+      a = 0x00;
+    } else if (p >= 30 && p <= 37) {
+      a = static_cast<uint8_t>((a & 0xF8) | kAnsiToPc[p - 30]);
+    } else if (p >= 40 && p <= 47) {
+      a = static_cast<uint8_t>((a & 0x8F) | (kAnsiToPc[p - 40] << 4));
+    }
+    w.attr = a;
+  }
+}
+
+// Carries out a completed sequence; a final character that names no
+// command is shown as an ordinary character.
+void Execute(Window& w, uint8_t finalChar) {
+  const int n = AnsiCurrentParam(w.parser);
+  const int count = n == 0 ? 1 : n;
+  switch (finalChar) {
+    case 'A':
+      w.row = std::max(w.top, w.row - count);
+      break;
+    case 'B':
+      w.row = std::min(w.bottom, w.row + count);
+      break;
+    case 'C':
+      w.col = std::min(w.right, w.col + count);
+      break;
+    case 'D':
+      w.col = std::max(w.left, w.col - count);
+      break;
+    case 'H':
+    case 'f': {
+      int row = std::max(1, w.parser.params[0]);
+      int col = std::max(1, w.parser.params[1]);
+      w.row = std::clamp(row - 1, w.top, w.bottom);
+      w.col = std::clamp(col - 1, w.left, w.right);
+      break;
+    }
+    case 's':
+      w.savedRow = w.row;
+      w.savedCol = w.col;
+      break;
+    case 'u':
+      w.row = std::clamp(w.savedRow, w.top, w.bottom);
+      w.col = std::clamp(w.savedCol, w.left, w.right);
+      break;
+    case 'J':
+      if (n == 2) {
+        ClearWindow(w);
+      } else {
+        Store(w, finalChar);
+      }
+      break;
+    case 'K':
+      BlankRow(w, w.row, w.col);
+      break;
+    case 'h':
+      if (n == 7) {
+        w.wordWrap = true;
+      } else {
+        Store(w, finalChar);
+      }
+      break;
+    case 'l':
+      w.wordWrap = false;
+      break;
+    case 'm':
+      SelectGraphics(w);
+      break;
+    default:
+      Store(w, finalChar);
+      break;
+  }
+}
+
+void Beep() {
+  ConsoleBeep(311, 60);
+  ConsoleBeep(117, 60);
+}
+
+void WriteByte(Window& w, uint8_t c) {
+  switch (c) {
+    case 13:
+      w.col = w.left;
+      return;
+    case 7:
+      Beep();
+      return;
+    case 8:
+      if (w.col > w.left) --w.col;
+      return;
+    case 9:
+      Tab(w);
+      return;
+    case 10:
+      LineFeed(w);
+      return;
+    case 12:
+      ClearWindow(w);
+      return;
+    default:
+      break;
+  }
+  if (!w.ansi) {
+    Store(w, c);
+    return;
+  }
+  switch (AnsiFeed(w.parser, c)) {
+    case AnsiEvent::kSwallowed:
+      break;
+    case AnsiEvent::kPlain:
+      Store(w, c);
+      break;
+    case AnsiEvent::kFinal:
+      Execute(w, c);
+      break;
+  }
+}
+
+void PlaceHardwareCursor(const Window& w) {
+  gVideo.cursorRow = w.row;
+  gVideo.cursorCol = w.col;
+}
+
+}  // namespace
+
+int WinDefine(int window, int page, int top, int left, int bottom, int right) {
+  if (window < 1 || window > 2) return kBadWindow;
+  if (page < 0 || page > kMaxPage) return kBadPage;
+  Window& w = gWindows[window - 1];
+  w = Window{};
+  w.defined = true;
+  w.page = page;
+  w.top = std::clamp(top - 1, 0, kScreenRows - 1);
+  w.left = std::clamp(left - 1, 0, kScreenCols - 1);
+  w.bottom = std::clamp(bottom - 1, w.top, kScreenRows - 1);
+  w.right = std::clamp(right - 1, w.left, kScreenCols - 1);
+  w.row = w.savedRow = w.top;
+  w.col = w.savedCol = w.left;
+  return 0;
+}
+
+int WinAnsiOn(int window) {
+  int status;
+  Window* w = Lookup(window, status);
+  if (!w) return status;
+  w->ansi = true;
+  AnsiReset(w->parser);
+  return 0;
+}
+
+int WinWrite(int window, const std::string& text) {
+  int status;
+  Window* w = Lookup(window, status);
+  if (!w) return status;
+  for (char c : text) WriteByte(*w, static_cast<uint8_t>(c));
+  PlaceHardwareCursor(*w);
+  return 0;
+}
+
+int WinLocate(int window, int row, int column) {
+  int status;
+  Window* w = Lookup(window, status);
+  if (!w) return status;
+  w->row = std::clamp(row - 1, w->top, w->bottom);
+  w->col = std::clamp(column - 1, w->left, w->right);
+  PlaceHardwareCursor(*w);
+  return 0;
+}
+
+int WinGetCursor(int window, int& row, int& column) {
+  int status;
+  Window* w = Lookup(window, status);
+  if (!w) return status;
+  row = w->row + 1;
+  column = w->col + 1;
+  return 0;
+}
+
+int WinSetAttr(int window, int attribute) {
+  int status;
+  Window* w = Lookup(window, status);
+  if (!w) return status;
+  w->attr = static_cast<uint8_t>(attribute & 0xFF);
+  return 0;
+}
+
+int WinGetAttr(int window, int& attribute) {
+  int status;
+  Window* w = Lookup(window, status);
+  if (!w) return status;
+  attribute = w->attr;
+  return 0;
+}
+
+int WinClear(int window) {
+  int status;
+  Window* w = Lookup(window, status);
+  if (!w) return status;
+  ClearWindow(*w);
+  return 0;
+}
+
+void WinShowCursor(bool visible) { gVideo.cursorVisible = visible; }
+
+void WinReset() {
+  for (Window& w : gWindows) w = Window{};
+}
+
+int MakeAttr(int foreground, int background) {
+  if (foreground >= 16) {
+    foreground -= 16;
+    background += 8;
+  }
+  return (foreground + 16 * background) & 0xFF;
+}
+
+}  // namespace kv

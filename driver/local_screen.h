@@ -1,0 +1,46 @@
+// The local screen's window driver. Two windows (1 and 2) each own a
+// rectangle of the 80 x 25 video page, a cursor, an attribute, a tab width,
+// a word-wrap switch and an ANSI interpreter state, so that text meant for
+// the caller (with its ANSI colour and cursor sequences) looks the same on
+// the sysop's screen. The door defines window 1 as rows 1-23 (the caller's
+// area) and window 2 as rows 24-25 (the status lines).
+//
+// Every operation returns 0 when done, -1 for a window number other than 1
+// or 2, -11 for a window that is not defined yet, -10 for a page above 3.
+// Rows and columns are 1-based screen positions.
+#pragma once
+
+#include <string>
+
+namespace kv {
+
+// Defines a window (page, edges inclusive) and puts its cursor in its
+// top-left corner. The attribute starts at 07h, tab width 8, word wrap off,
+// plain writer (no ANSI).
+int WinDefine(int window, int page, int top, int left, int bottom, int right);
+// Sends the window's characters through the ANSI interpreter (state reset).
+int WinAnsiOn(int window);
+// Writes the text at the window's cursor: CR, LF, BS, TAB, BEL and FF act,
+// other bytes are stored (or taken by the ANSI interpreter); the window
+// scrolls on its own. Moves the hardware cursor to the window cursor.
+int WinWrite(int window, const std::string& text);
+// Moves the cursor, each coordinate clamped into the window.
+int WinLocate(int window, int row, int column);
+// The window's cursor as a screen row and column.
+int WinGetCursor(int window, int& row, int& column);
+// The attribute for the characters that follow.
+int WinSetAttr(int window, int attribute);
+// The window's current attribute.
+int WinGetAttr(int window, int& attribute);
+// Fills the window with blanks in its attribute and homes its cursor.
+int WinClear(int window);
+// Shows or hides the hardware cursor.
+void WinShowCursor(bool visible);
+// Forgets both windows (start of a test or of the program).
+void WinReset();
+
+// Attribute byte for a foreground 0-31 (16-31: blinking 0-15) on a
+// background 0-7.
+int MakeAttr(int foreground, int background);
+
+}  // namespace kv

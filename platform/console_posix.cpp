@@ -1,0 +1,350 @@
+// The local console on a Linux terminal, through ncursesw: paints the video
+// page (code page 437 glyphs as Unicode, PC attributes as colours), decodes
+// the terminal's keys into the door's one-character and extended keys, and
+// waits for the keyboard or the serial port in poll().
+//
+// Without a terminal (a BBS that starts the door with no console) every
+// routine here leaves the terminal alone and no key ever arrives.
+#ifndef _XOPEN_SOURCE_EXTENDED
+#define _XOPEN_SOURCE_EXTENDED 1
+#endif
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <cwchar>
+#include <deque>
+#include <string>
+
+#include <ncursesw/curses.h>
+
+#include "platform/platform.h"
+#include "platform/video.h"
+
+namespace kv {
+
+namespace {
+
+// Scan codes of the PC keyboard for the keys the door knows.
+constexpr int kScanF1 = 59;
+constexpr int kScanF11 = 133;
+constexpr int kScanAltX = 45;
+constexpr int kScanAltN = 49;
+constexpr int kScanHome = 71;
+constexpr int kScanUp = 72;
+constexpr int kScanPgUp = 73;
+constexpr int kScanLeft = 75;
+constexpr int kScanRight = 77;
+constexpr int kScanEnd = 79;
+constexpr int kScanDown = 80;
+constexpr int kScanPgDn = 81;
+constexpr int kScanIns = 82;
+constexpr int kScanDel = 83;
+
+// PC colour number (black, blue, green, cyan, red, magenta, brown, grey) as
+// a curses colour.
+constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+struct Console {
+  SCREEN* screen = nullptr;  // kept after close, so the console can be opened again
+  bool open = false;
+  bool colours = false;
+  bool brightColours = false;  // foregrounds 8-15 have colours of their own
+  bool painted = false;        // `shown` holds what the terminal shows
+  VideoPage shown;
+  std::deque<std::string> pending;  // keys read while waiting, not yet taken
+};
+
+Console gConsole;
+
+const int kRestoredSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+struct sigaction gPreviousActions[4];
+
+// A signal that ends the program gives the terminal back first, then ends
+// the program as that signal would have.
+void OnFatalSignal(int signo) {
+  if (gConsole.open) endwin();
+  std::signal(signo, SIG_DFL);
+  std::raise(signo);
+}
+
+void InstallSignalHandlers() {
+  for (int i = 0; i < 4; ++i) {
+    struct sigaction action {};
+    action.sa_handler = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(kRestoredSignals[i], &action, &gPreviousActions[i]);
+  }
+}
+
+void RestoreSignalHandlers() {
+  for (int i = 0; i < 4; ++i) sigaction(kRestoredSignals[i], &gPreviousActions[i], nullptr);
+}
+
+// One colour pair per foreground and background; pair 0 (black on black)
+// is the terminal's default pair, set by assume_default_colors.
+void SetUpColours() {
+  gConsole.colours = has_colors() && start_color() == OK;
+  if (!gConsole.colours) return;
+  gConsole.brightColours = COLORS >= 16 && COLOR_PAIRS >= 128;
+  if (!gConsole.brightColours && COLOR_PAIRS < 64) {
+    gConsole.colours = false;
+    return;
+  }
+  assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+  const int foregrounds = gConsole.brightColours ? 16 : 8;
+  for (int bg = 0; bg < 8; ++bg) {
+    for (int fg = 0; fg < foregrounds; ++fg) {
+      int pair = bg * foregrounds + fg;
+      if (pair == 0) continue;
+      short colour = static_cast<short>(kPcToCurses[fg & 7] + (fg >= 8 ? 8 : 0));
+      init_pair(static_cast<short>(pair), colour, kPcToCurses[bg]);
+    }
+  }
+}
+
+// The curses rendition of a PC attribute: colour pair and video attributes.
+void Rendition(uint8_t attr, attr_t& attrs, short& pair) {
+  int fg = attr & 0x0F;
+  int bg = (attr >> 4) & 0x07;
+  attrs = (attr & 0x80) ? A_BLINK : A_NORMAL;
+  if (!gConsole.colours) {
+    pair = 0;
+    if (fg & 0x08) attrs |= A_BOLD;
+    if (bg != 0 && (fg & 7) != 7) attrs |= A_REVERSE;
+    return;
+  }
+  if (gConsole.brightColours) {
+    pair = static_cast<short>(bg * 16 + fg);
+  } else {
+    pair = static_cast<short>(bg * 8 + (fg & 7));
+    if (fg & 0x08) attrs |= A_BOLD;
+  }
+}
+
+void PaintCell(int row, int col, const VideoCell& cell) {
+  attr_t attrs;
+  short pair;
+  Rendition(cell.attr, attrs, pair);
+  wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
+  cchar_t glyph;
+  setcchar(&glyph, text, attrs, pair, nullptr);
+  // The bottom-right cell is drawn although curses cannot move past it.
+  mvadd_wch(row, col, &glyph);
+}
+
+bool SameCell(const VideoCell& a, const VideoCell& b) { return a.ch == b.ch && a.attr == b.attr; }
+
+// The terminal's key as the door's key, or "" for a key the door has no
+// use for.
+std::string FunctionKey(int code) {
+  auto extended = [](int scan) { return std::string{'\0', static_cast<char>(scan)}; };
+  if (code >= KEY_F(1) && code <= KEY_F(10)) return extended(kScanF1 + code - KEY_F(1));
+  if (code >= KEY_F(11) && code <= KEY_F(12)) return extended(kScanF11 + code - KEY_F(11));
+  switch (code) {
+    case KEY_UP:
+      return extended(kScanUp);
+    case KEY_DOWN:
+      return extended(kScanDown);
+    case KEY_LEFT:
+      return extended(kScanLeft);
+    case KEY_RIGHT:
+      return extended(kScanRight);
+    case KEY_HOME:
+      return extended(kScanHome);
+    case KEY_END:
+      return extended(kScanEnd);
+    case KEY_PPAGE:
+      return extended(kScanPgUp);
+    case KEY_NPAGE:
+      return extended(kScanPgDn);
+    case KEY_IC:
+      return extended(kScanIns);
+    case KEY_DC:
+      return extended(kScanDel);
+    case KEY_BACKSPACE:
+      return "\b";
+    case KEY_ENTER:
+      return "\r";
+    case KEY_RESIZE:
+      gConsole.painted = false;  // the next paint redraws every cell
+      return "";
+    default:
+      return "";
+  }
+}
+
+// A typed character as the door's key: ASCII as it is, a character of the
+// upper half of code page 437 as its byte, anything else "".
+std::string CharacterKey(wint_t ch) {
+  switch (ch) {
+    case 8:
+    case 127:  // what the Backspace key sends on most Linux terminals
+      return "\b";
+    case 10:
+    case 13:
+      return "\r";
+    default:
+      break;
+  }
+  if (ch < 128) return std::string(1, static_cast<char>(ch));
+  for (int byte = 128; byte < 256; ++byte) {
+    if (Cp437ToUnicode(static_cast<uint8_t>(byte)) == static_cast<char32_t>(ch)) {
+      return std::string(1, static_cast<char>(byte));
+    }
+  }
+  return "";
+}
+
+// Esc, or Alt with a letter, which the terminal sends as Esc and the letter.
+std::string EscapeKey() {
+  wint_t next;
+  int got = get_wch(&next);
+  if (got == ERR) return "\x1b";
+  if (got == OK && (next == 'x' || next == 'X')) return std::string{'\0', char{kScanAltX}};
+  if (got == OK && (next == 'n' || next == 'N')) return std::string{'\0', char{kScanAltN}};
+  if (got == KEY_CODE_YES) {
+    ungetch(static_cast<int>(next));
+  } else {
+    unget_wch(static_cast<wchar_t>(next));
+  }
+  return "\x1b";
+}
+
+// Reads the terminal until it yields a key the door knows or runs dry.
+std::string ReadKey() {
+  for (;;) {
+    wint_t ch;
+    int got = get_wch(&ch);
+    if (got == ERR) return "";
+    std::string key;
+    if (got == KEY_CODE_YES) {
+      key = FunctionKey(static_cast<int>(ch));
+    } else if (ch == 27) {
+      key = EscapeKey();
+    } else {
+      key = CharacterKey(ch);
+    }
+    if (!key.empty()) return key;
+  }
+}
+
+}  // namespace
+
+void ConsoleOpen() {
+  if (gConsole.open || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
+  if (gConsole.screen == nullptr) {
+    std::setlocale(LC_ALL, "");
+    gConsole.screen = newterm(nullptr, stdout, stdin);
+    if (gConsole.screen == nullptr) return;  // unknown terminal: stay without one
+    set_term(gConsole.screen);
+    raw();  // Ctrl-C, Ctrl-S and the like are keys for the door
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    set_escdelay(25);
+    SetUpColours();
+  } else {
+    reset_prog_mode();  // back from a shell: take the terminal again
+  }
+  gConsole.open = true;
+  gConsole.painted = false;
+  InstallSignalHandlers();
+  std::atexit(ConsoleClose);
+  ConsolePaint();
+}
+
+void ConsoleClose() {
+  if (!gConsole.open) return;
+  gConsole.open = false;
+  endwin();
+  RestoreSignalHandlers();
+}
+
+bool ConsoleHasTerminal() { return gConsole.open; }
+
+std::string ConsoleKey() {
+  if (!gConsole.pending.empty()) {
+    std::string key = gConsole.pending.front();
+    gConsole.pending.pop_front();
+    return key;
+  }
+  if (!gConsole.open) return "";
+  return ReadKey();
+}
+
+void ConsolePaint() {
+  if (!gConsole.open) return;
+  bool changed = false;
+  if (!gConsole.painted) {
+    clearok(stdscr, TRUE);
+    changed = true;
+  }
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenCols; ++c) {
+      const VideoCell& cell = gVideo.cells[r][c];
+      if (gConsole.painted && SameCell(cell, gConsole.shown.cells[r][c])) continue;
+      PaintCell(r, c, cell);
+      changed = true;
+    }
+  }
+  if (!gConsole.painted || gVideo.cursorVisible != gConsole.shown.cursorVisible) {
+    curs_set(gVideo.cursorVisible ? 1 : 0);
+    changed = true;
+  }
+  if (!gConsole.painted || gVideo.cursorRow != gConsole.shown.cursorRow ||
+      gVideo.cursorCol != gConsole.shown.cursorCol) {
+    changed = true;
+  }
+  if (!changed) return;
+  move(gVideo.cursorRow, gVideo.cursorCol);
+  refresh();
+  gConsole.shown = gVideo;
+  gConsole.painted = true;
+}
+
+void ConsoleBeep(int /*hertz*/, int /*milliseconds*/) {
+  if (gConsole.open) beep();
+}
+
+void WaitForInput(int portFd, int timeoutMs) {
+  ConsolePaint();
+  if (!gConsole.pending.empty()) return;
+  if (gConsole.open) {
+    // curses may hold bytes it already took from the terminal (the rest of
+    // an escape sequence); poll() would not see them.
+    std::string key = ReadKey();
+    if (!key.empty()) {
+      gConsole.pending.push_back(key);
+      return;
+    }
+    ConsolePaint();  // a resize read above asks for a full repaint
+  }
+  struct pollfd fds[2];
+  nfds_t count = 0;
+  if (gConsole.open) fds[count++] = {STDIN_FILENO, POLLIN, 0};
+  if (portFd >= 0) fds[count++] = {portFd, POLLIN, 0};
+  poll(fds, count, timeoutMs < 0 ? 0 : timeoutMs);
+}
+
+void SleepMs(int milliseconds) {
+  ConsolePaint();
+  if (milliseconds <= 0) return;
+  struct timespec left {
+    milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L
+  };
+  while (nanosleep(&left, &left) == -1 && errno == EINTR) {
+  }
+}
+
+}  // namespace kv

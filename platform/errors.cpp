@@ -1,0 +1,50 @@
+// Run-time errors and the one exit path.
+#include <cerrno>
+
+#include "platform/platform.h"
+
+namespace kv {
+
+BasicError::BasicError(int number_, const std::string& what)
+    : std::runtime_error(what), number(number_) {}
+
+void RaiseError(int number, const std::string& what) { throw BasicError(number, what); }
+
+int ErrnoToBasic(int err) {
+  switch (err) {
+    case ENOENT:
+      return 53;
+    case ENOTDIR:
+      return 76;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+      return 70;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 61;
+    case EBADF:
+      return 52;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EISDIR:
+      return 64;
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+      return 71;
+    default:
+      return 5;
+  }
+}
+
+void RaiseErrno(const std::string& what) {
+  int err = errno;
+  RaiseError(ErrnoToBasic(err), what);
+}
+
+void EndProgram(int code) { throw ProgramExit{code}; }
+
+}  // namespace kv

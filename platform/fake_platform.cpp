@@ -1,0 +1,141 @@
+// The in-memory platform for tests: a clock that tests move, a scripted
+// local keyboard, and a console that only keeps the video page.
+#include "platform/fake_platform.h"
+
+#include <cmath>
+#include <cstdio>
+#include <deque>
+
+#include "platform/platform.h"
+#include "platform/video.h"
+
+namespace kv {
+
+namespace {
+
+struct ScriptedKey {
+  std::string key;
+  double delay;
+};
+
+struct FakeState {
+  double second = 12 * 3600.0;  // of the day
+  int month = 12, day = 14, year = 2026;
+  std::deque<ScriptedKey> script;
+  double nextDue = -1;   // absolute time (seconds since the fake epoch) the head becomes due
+  double elapsed = 0;    // seconds moved since reset, for due times
+  bool headReady = false;
+  int beeps = 0;
+};
+
+FakeState g;
+
+int DaysInMonth(int month, int year) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// Arms the head of the script: its due time counts from now.
+void ArmHead() {
+  g.headReady = false;
+  g.nextDue = g.script.empty() ? -1 : g.elapsed + g.script.front().delay;
+}
+
+}  // namespace
+
+void FakeReset() {
+  g = FakeState{};
+  VideoReset();
+}
+
+void FakeSetClock(int hour, int minute, double second, int month, int day, int year) {
+  g.second = hour * 3600.0 + minute * 60.0 + second;
+  g.month = month;
+  g.day = day;
+  g.year = year;
+}
+
+void FakeAdvance(double seconds) {
+  g.elapsed += seconds;
+  g.second += seconds;
+  while (g.second >= 86400.0) {
+    g.second -= 86400.0;
+    if (++g.day > DaysInMonth(g.month, g.year)) {
+      g.day = 1;
+      if (++g.month > 12) {
+        g.month = 1;
+        ++g.year;
+      }
+    }
+  }
+}
+
+void FakeType(const std::string& keys, double delaySeconds) {
+  bool wasEmpty = g.script.empty();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    g.script.push_back({std::string(1, keys[i]), i == 0 ? delaySeconds : 0});
+  }
+  if (wasEmpty) ArmHead();
+}
+
+void FakeTypeExtended(int scanCode, double delaySeconds) {
+  bool wasEmpty = g.script.empty();
+  std::string key(1, '\0');
+  key.push_back(static_cast<char>(scanCode));
+  g.script.push_back({key, delaySeconds});
+  if (wasEmpty) ArmHead();
+}
+
+int FakeKeysPending() { return static_cast<int>(g.script.size()); }
+int FakeBeeps() { return g.beeps; }
+
+// ---- platform routines ----
+
+double SecondsSinceMidnight() { return g.second; }
+
+std::string TimeOfDay() {
+  int s = static_cast<int>(std::floor(g.second));
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+  return buf;
+}
+
+std::string DateText() {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", g.month, g.day, g.year);
+  return buf;
+}
+
+void ConsoleOpen() {}
+void ConsoleClose() {}
+bool ConsoleHasTerminal() { return false; }
+void ConsolePaint() {}
+void ConsoleBeep(int, int) { ++g.beeps; }
+
+std::string ConsoleKey() {
+  if (!g.headReady || g.script.empty()) return "";
+  std::string key = g.script.front().key;
+  g.script.pop_front();
+  ArmHead();
+  return key;
+}
+
+void WaitForInput(int /*portFd*/, int timeoutMs) {
+  double timeout = timeoutMs / 1000.0;
+  if (g.script.empty()) {
+    FakeAdvance(timeout);
+    return;
+  }
+  double wait = g.nextDue - g.elapsed;
+  if (wait > timeout) {
+    FakeAdvance(timeout);
+    return;
+  }
+  if (wait > 0) FakeAdvance(wait);
+  g.headReady = true;
+}
+
+void SleepMs(int milliseconds) { FakeAdvance(milliseconds / 1000.0); }
+
+}  // namespace kv

@@ -1,0 +1,29 @@
+// Test controls of the in-memory platform: a clock that tests set and move,
+// and a local keyboard fed from a script. A scripted key becomes readable
+// only once the door waits for input, as a key typed at a prompt would;
+// while nothing is scripted, waiting moves the clock on by the wait's
+// timeout, so time-outs and warnings happen at once.
+#pragma once
+
+#include <string>
+
+namespace kv {
+
+// Clock 12:00:00 on 12-14-2026, no keys, blank video page.
+void FakeReset();
+// Sets the clock to a moment of the day (and the date shown).
+void FakeSetClock(int hour, int minute, double second, int month = 12, int day = 14,
+                  int year = 2026);
+// Moves the clock on; passing midnight moves the date one day.
+void FakeAdvance(double seconds);
+// Scripts keys, one character each, typed after the given delay from the
+// moment the previous scripted key was taken.
+void FakeType(const std::string& keys, double delaySeconds = 0);
+// Scripts one extended key (character 0 and the scan code).
+void FakeTypeExtended(int scanCode, double delaySeconds = 0);
+// Keys scripted and not yet taken.
+int FakeKeysPending();
+// Number of local beeps sounded.
+int FakeBeeps();
+
+}  // namespace kv

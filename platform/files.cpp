@@ -1,0 +1,213 @@
+// Text and record files over POSIX file descriptors and stdio.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/platform.h"
+
+namespace kv {
+
+bool PathExists(const std::string& name) {
+  struct stat st;
+  return !name.empty() && ::stat(name.c_str(), &st) == 0;
+}
+
+void DeleteFile(const std::string& name) {
+  if (::unlink(name.c_str()) != 0 && errno != ENOENT) RaiseErrno(name);
+}
+
+// ---- TextInput ----
+
+TextInput::~TextInput() { Close(); }
+
+void TextInput::Open(const std::string& name) {
+  Close();
+  if (name.empty()) RaiseError(64, "empty file name");
+  fp_ = std::fopen(name.c_str(), "rb");
+  if (fp_ == nullptr) RaiseErrno(name);
+  name_ = name;
+}
+
+std::string TextInput::ReadLine() {
+  if (fp_ == nullptr) RaiseError(52, "file not open");
+  std::string line;
+  int c = std::getc(fp_);
+  if (c == EOF) RaiseError(62, name_);
+  while (c != EOF && c != '\n') {
+    line.push_back(static_cast<char>(c));
+    c = std::getc(fp_);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+bool TextInput::AtEnd() {
+  if (fp_ == nullptr) return true;
+  int c = std::getc(fp_);
+  if (c == EOF) return true;
+  std::ungetc(c, fp_);
+  return false;
+}
+
+void TextInput::Close() {
+  if (fp_ != nullptr) std::fclose(fp_);
+  fp_ = nullptr;
+}
+
+// ---- whole files and log lines ----
+
+namespace {
+
+void WriteAll(int fd, const std::string& bytes, const std::string& name) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      RaiseError(ErrnoToBasic(err), name);
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+void AppendTextLine(const std::string& name, const std::string& line) {
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) RaiseErrno(name);
+  WriteAll(fd, line + "\r\n", name);
+  if (::close(fd) != 0) RaiseErrno(name);
+}
+
+std::string ReadWholeFile(const std::string& name) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) RaiseErrno(name);
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      RaiseError(ErrnoToBasic(err), name);
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+void WriteWholeFile(const std::string& name, const std::string& bytes) {
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) RaiseErrno(name);
+  WriteAll(fd, bytes, name);
+  if (::close(fd) != 0) RaiseErrno(name);
+}
+
+// ---- RecordFile ----
+
+RecordFile::~RecordFile() { Close(); }
+
+void RecordFile::Open(const std::string& name, int length, bool create) {
+  Close();
+  if (name.empty()) RaiseError(64, "empty file name");
+  int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
+  fd_ = ::open(name.c_str(), flags, 0644);
+  if (fd_ < 0) RaiseErrno(name);
+  length_ = length;
+  name_ = name;
+}
+
+void RecordFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int64_t RecordFile::Size() const {
+  if (fd_ < 0) RaiseError(52, "file not open");
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) RaiseErrno(name_);
+  return st.st_size;
+}
+
+int32_t RecordFile::Count() const { return static_cast<int32_t>(Size() / length_); }
+
+bool RecordFile::Read(int32_t n, uint8_t* buf) const {
+  if (fd_ < 0) RaiseError(52, "file not open");
+  if (n < 1) RaiseError(63, "bad record number");
+  off_t at = static_cast<off_t>(n - 1) * length_;
+  size_t done = 0;
+  while (done < static_cast<size_t>(length_)) {
+    ssize_t got = ::pread(fd_, buf + done, length_ - done, at + static_cast<off_t>(done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      RaiseErrno(name_);
+    }
+    if (got == 0) return false;
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+void RecordFile::Write(int32_t n, const uint8_t* buf) {
+  if (fd_ < 0) RaiseError(52, "file not open");
+  if (n < 1) RaiseError(63, "bad record number");
+  off_t at = static_cast<off_t>(n - 1) * length_;
+  size_t done = 0;
+  while (done < static_cast<size_t>(length_)) {
+    ssize_t put = ::pwrite(fd_, buf + done, length_ - done, at + static_cast<off_t>(done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      RaiseErrno(name_);
+    }
+    done += static_cast<size_t>(put);
+  }
+}
+
+std::vector<uint8_t> RecordFile::ReadAll() const {
+  int64_t whole = static_cast<int64_t>(Count()) * length_;
+  std::vector<uint8_t> bytes(static_cast<size_t>(whole));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      RaiseErrno(name_);
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  bytes.resize(done - done % static_cast<size_t>(length_));
+  return bytes;
+}
+
+void RecordFile::SetLock(int type, int64_t start, int64_t len) {
+  if (fd_ < 0) RaiseError(52, "file not open");
+  struct flock fl {};
+  fl.l_type = static_cast<short>(type);
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = len;
+  while (::fcntl(fd_, F_SETLKW, &fl) != 0) {
+    if (errno != EINTR) RaiseErrno(name_);
+  }
+}
+
+void RecordFile::LockRecord(int32_t n) {
+  SetLock(F_WRLCK, static_cast<int64_t>(n - 1) * length_, length_);
+}
+void RecordFile::UnlockRecord(int32_t n) {
+  SetLock(F_UNLCK, static_cast<int64_t>(n - 1) * length_, length_);
+}
+void RecordFile::LockAll() { SetLock(F_WRLCK, 0, 0); }
+void RecordFile::UnlockAll() { SetLock(F_UNLCK, 0, 0); }
+
+}  // namespace kv

@@ -1,0 +1,84 @@
+// The door's stand-in for the operating-system services it was written
+// against: run-time errors with their BASIC-style numbers, the one way the
+// program ends, the clock, the local console (keyboard, painting of the video
+// page, the speaker) and waiting for input.
+//
+// Every routine here is implemented twice: once for Linux (platform_posix)
+// and once as an in-memory fake for tests (platform_fake). CMake picks one at
+// link time, so the door's logic never asks which one it runs on.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace kv {
+
+// ---- Run-time errors -------------------------------------------------------
+
+// A failure that the program-wide error handler reports: 52 bad file number,
+// 53 file not found, 61 disk full, 62 input past end of file, 64 bad file
+// name, 70 permission denied, 71 disk not ready, 76 path not found, and 5
+// (illegal function call) for anything else.
+class BasicError : public std::runtime_error {
+ public:
+  BasicError(int number, const std::string& what);
+  int number;
+};
+
+// Throws BasicError with the given number.
+[[noreturn]] void RaiseError(int number, const std::string& what);
+
+// Maps an errno value onto the error numbers above.
+int ErrnoToBasic(int err);
+
+// Throws BasicError for the current errno; what names the file or action.
+[[noreturn]] void RaiseErrno(const std::string& what);
+
+// ---- Ending the program ----------------------------------------------------
+
+// Thrown by EndProgram and caught in main, which gives the console back and
+// returns the code. Tests catch it to inspect a finished call.
+struct ProgramExit {
+  int code;
+};
+
+// Ends the program through the one exit path.
+[[noreturn]] void EndProgram(int code);
+
+// ---- Clock -----------------------------------------------------------------
+
+// Seconds since midnight of the local time, with fraction: 0 <= s < 86400.
+double SecondsSinceMidnight();
+// The time of day as "hh:mm:ss".
+std::string TimeOfDay();
+// Today's date as "mm-dd-yyyy".
+std::string DateText();
+
+// ---- Local console ---------------------------------------------------------
+
+// Takes over the terminal when standard input and output are one; without a
+// terminal the video page is kept in memory only and no key ever arrives.
+void ConsoleOpen();
+// Gives the terminal back as it was. Safe to call more than once.
+void ConsoleClose();
+// True while the console paints onto a real terminal.
+bool ConsoleHasTerminal();
+// One key from the local keyboard, or "" when none waits. Ordinary keys are
+// one character; extended keys are character 0 followed by the scan code
+// (F3 61 ... F10 68, Alt-X 45, Alt-N 49, arrows 72/80/75/77).
+std::string ConsoleKey();
+// Paints the video page onto the terminal (nothing without one).
+void ConsolePaint();
+// Sounds a tone on the local speaker (the terminal's bell).
+void ConsoleBeep(int hertz, int milliseconds);
+
+// ---- Waiting ---------------------------------------------------------------
+
+// Blocks until a local key or data on portFd (-1 for none) may be ready, or
+// until timeoutMs has passed. Paints the console first. Uses no CPU while it
+// waits.
+void WaitForInput(int portFd, int timeoutMs);
+// Sleeps for the given milliseconds without looking at the keyboard.
+void SleepMs(int milliseconds);
+
+}  // namespace kv

@@ -1,0 +1,105 @@
+// A whole call of the door, in-process: a fresh temporary bank folder with
+// a settings file, the fake clock and keyboard, and everything the door
+// writes on the local screen kept as a transcript.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bank/bank_state.h"
+#include "bank/main_menu.h"
+#include "doorkit/door_output.h"
+#include "doorkit/door_state.h"
+#include "driver/local_screen.h"
+#include "platform/fake_platform.h"
+#include "platform/files.h"
+
+namespace kv {
+
+// Settings lines 6-17 in order.
+struct Limits {
+  int maxDepositDaily = 60, maxTimeInBank = 300, maxKiloInBank = 1000;
+  int maxTimeWithdrawDaily = 60, maxKiloWithdrawDaily = 500;
+  int maxTimeLoan = 30, maxKiloLoan = 200, loanInterest = 5;
+  int maxTimeTransferDaily = 30, maxKiloTransferDaily = 300, taxRich = 2, richAccount = 250;
+};
+
+class CallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FakeReset();
+    ResetDoorState();
+    ResetBankState();
+    WinReset();
+    transcript_.clear();
+    SetLocalTranscript(&transcript_);
+    char tmpl[] = "/tmp/kvcallXXXXXX";
+    dir_ = ::mkdtemp(tmpl);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    WriteSettings(Limits{});
+  }
+
+  void TearDown() override {
+    SetLocalTranscript(nullptr);
+    ResetBankState();
+    ResetDoorState();
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Writes KELVANE.CFG: the drop file, board and sysop names, then limits.
+  void WriteSettings(const Limits& l, const std::string& dropFile = "DORINFO1.DEF",
+                     const std::string& board = "The Test Board",
+                     const std::string& sysopFirst = "SAM", const std::string& sysopLast = "SYSOP") {
+    std::string s = dropFile + "\r\n" + board + "\r\n" + sysopFirst + "\r\n" + sysopLast + "\r\n\r\n";
+    for (int v : {l.maxDepositDaily, l.maxTimeInBank, l.maxKiloInBank, l.maxTimeWithdrawDaily,
+                  l.maxKiloWithdrawDaily, l.maxTimeLoan, l.maxKiloLoan, l.loanInterest,
+                  l.maxTimeTransferDaily, l.maxKiloTransferDaily, l.taxRich, l.richAccount}) {
+      s += std::to_string(v) + "\r\n";
+    }
+    WriteWholeFile("KELVANE.CFG", s);
+  }
+
+  // Runs the door; returns its exit code.
+  int Run(const std::string& commandLine = "KELVANE.CFG LOCAL") {
+    return RunKelvane(commandLine);
+  }
+
+  // Scripts the local log-in answers: the name and the ANSI question.
+  void LogIn(const std::string& name, bool ansi = true) {
+    FakeType(name + "\r");
+    FakeType(ansi ? "Y\r" : "N\r");
+  }
+
+  // The accounts file as records.
+  std::vector<Account> Accounts() {
+    std::vector<Account> out;
+    std::string bytes = ReadWholeFile("ACCOUNTS.DAT");
+    for (size_t at = 0; at + kAccountLength <= bytes.size(); at += kAccountLength) {
+      out.push_back(DecodeAccountBytes(bytes.substr(at, kAccountLength)));
+    }
+    return out;
+  }
+
+  static Account DecodeAccountBytes(const std::string& b);
+
+  const std::string& transcript() const { return transcript_; }
+
+  std::string dir_;
+  std::filesystem::path old_;
+  std::string transcript_;
+};
+
+}  // namespace kv
+
+#include "bank/account_file.h"
+
+inline kv::Account kv::CallTest::DecodeAccountBytes(const std::string& b) {
+  return DecodeAccount(reinterpret_cast<const uint8_t*>(b.data()));
+}

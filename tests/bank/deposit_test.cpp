@@ -1,0 +1,185 @@
+// Deposits of minutes ("DT") and kilobytes ("DK"), driven through whole
+// local calls: what the caller is told, and what reaches ACCOUNTS.DAT.
+#include "bank/deposit.h"
+
+#include <string>
+#include <tuple>
+
+#include "bank/account_file.h"
+#include "tests/bank/call_fixture.h"
+
+namespace kv {
+namespace {
+
+// Local callers sign in as upper-case names, with 500 minutes and 999
+// kilobytes.
+constexpr const char* kCaller = "ANN ABLE";
+
+struct Preset {
+  int timeBalance = 0, kiloBalance = 0;
+  int depositedToday = 0, withdrawnToday = 0, kiloWithdrawnToday = 0;
+};
+
+void PutCaller(const Preset& p) {
+  Account a;
+  a.AcctName = kCaller;
+  a.TimeBalance = static_cast<int16_t>(p.timeBalance);
+  a.KiloBalance = static_cast<int16_t>(p.kiloBalance);
+  a.TimeDepositedToday = static_cast<int16_t>(p.depositedToday);
+  a.TimeWithdrawnToday = static_cast<int16_t>(p.withdrawnToday);
+  a.KiloWithdrawnToday = static_cast<int16_t>(p.kiloWithdrawnToday);
+  WriteWholeFile("ACCOUNTS.DAT", EncodeAccount(a));
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+using DepositTest = CallTest;
+
+TEST_F(DepositTest, MinutesMoveFromTheCallIntoTheAccount) {
+  LogIn(kCaller);
+  FakeType("DT\r20\r \rQ\r");
+  Run();
+  EXPECT_NE(transcript().find("You have 500 minutes onhand, with 60 minutes available to deposit."),
+            std::string::npos);
+  EXPECT_NE(transcript().find("You deposited 20 minutes, leaving 480 minutes left on hand."),
+            std::string::npos);
+  // The redrawn statement shows the shorter call.
+  EXPECT_NE(transcript().find("Time on Hand:  480"), std::string::npos);
+  auto accounts = Accounts();
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_EQ(accounts[0].TimeBalance, 20);
+  EXPECT_EQ(accounts[0].TimeDepositedToday, 20);
+  EXPECT_EQ(accounts[0].TimeWithdrawnToday, -20);
+}
+
+TEST_F(DepositTest, FiveMinutesStayOnHand) {
+  Limits l;
+  l.maxDepositDaily = 600;
+  l.maxTimeInBank = 600;
+  WriteSettings(l);
+  LogIn(kCaller);
+  // 470 leaves 30 minutes: 31 is more than on hand, 26 and 30 leave too
+  // few, 25 is the most that may go.
+  FakeType("DT\r470\r \rDT\r31\r26\r30\r25\r \rQ\r");
+  Run();
+  const std::string& t = transcript();
+  EXPECT_EQ(Occurrences(t, "You only have  30 minutes on hand!"), 1);
+  EXPECT_EQ(Occurrences(t, "You must leave at least 5 minutes on hand!"), 2);
+  EXPECT_NE(t.find("You deposited 25 minutes, leaving 5 minutes left on hand."), std::string::npos);
+  EXPECT_EQ(Accounts()[0].TimeBalance, 495);
+}
+
+struct RefusalCase {
+  const char* name;
+  const char* command;
+  Preset preset;
+  Limits limits;
+  const char* amount;
+  const char* refusal;
+};
+
+Limits WithTimeInBank(int maxTimeInBank, int maxDepositDaily = 60) {
+  Limits l;
+  l.maxTimeInBank = maxTimeInBank;
+  l.maxDepositDaily = maxDepositDaily;
+  return l;
+}
+
+const RefusalCase kRefusals[] = {
+    // The account total is checked before the day's maximum.
+    {"AccountTotalFirst", "DT", {.timeBalance = 100, .depositedToday = 50}, WithTimeInBank(120),
+     "30", "You can only have 120 minutes in your account total!"},
+    {"DailyMaximum", "DT", {.depositedToday = 20}, Limits{}, "41",
+     "There is a maximum deposit of 40 minutes today!"},
+    {"KilobyteTotal", "DK", {.kiloBalance = 900}, Limits{}, "101",
+     "You can only have 1000 kilobytes in your account total!"},
+    // Record fields are 16-bit: no deposit may carry one past its limit.
+    {"BalanceField", "DT", {.timeBalance = 32757}, WithTimeInBank(40000, 40000), "20",
+     "You can only have 32767 minutes in your account total!"},
+    {"DepositedTodayField", "DT", {.depositedToday = 32760}, WithTimeInBank(40000, 40000), "10",
+     "There is a maximum deposit of 7 minutes today!"},
+    {"KiloWithdrawnTodayField", "DK", {.kiloWithdrawnToday = -32760}, Limits{}, "10",
+     "You can only have 8 kilobytes in your account total!"},
+};
+
+class DepositRefusal : public CallTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(DepositRefusal, SaysWhyAndAsksAgain) {
+  const RefusalCase& c = GetParam();
+  WriteSettings(c.limits);
+  PutCaller(c.preset);
+  const std::string before = ReadWholeFile("ACCOUNTS.DAT");
+  LogIn(kCaller);
+  FakeType(std::string(c.command) + "\r" + c.amount + "\r0\rQ\r");
+  Run();
+  const std::string& t = transcript();
+  size_t refused = t.find(c.refusal);
+  ASSERT_NE(refused, std::string::npos);
+  const char* question =
+      c.command[1] == 'T' ? "How much time to deposit? " : "How many kilobytes to deposit? ";
+  EXPECT_EQ(Occurrences(t, question), 2);
+  EXPECT_NE(t.find(question, refused), std::string::npos);
+  EXPECT_NE(t.find("Oh well...", refused), std::string::npos);
+  EXPECT_EQ(ReadWholeFile("ACCOUNTS.DAT"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deposit, DepositRefusal, testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DepositTest, DailyMaximumCanBeReachedExactly) {
+  PutCaller({.depositedToday = 20, .withdrawnToday = 5});
+  LogIn(kCaller);
+  FakeType("DT\r40\r \rQ\r");
+  Run();
+  EXPECT_NE(transcript().find("with 40 minutes available to deposit."), std::string::npos);
+  Account a = Accounts()[0];
+  EXPECT_EQ(a.TimeDepositedToday, 60);
+  EXPECT_EQ(a.TimeWithdrawnToday, -35);
+  EXPECT_EQ(a.TimeBalance, 40);
+}
+
+class DepositCancel
+    : public CallTest,
+      public testing::WithParamInterface<std::tuple<const char*, const char*>> {};
+
+TEST_P(DepositCancel, NothingOrZeroChangesNothing) {
+  const auto [command, answer] = GetParam();
+  PutCaller({.timeBalance = 10, .kiloBalance = 10});
+  const std::string before = ReadWholeFile("ACCOUNTS.DAT");
+  LogIn(kCaller);
+  FakeType(std::string(command) + "\r" + answer + "\rQ\r");
+  Run();
+  EXPECT_NE(transcript().find("Oh well..."), std::string::npos);
+  EXPECT_EQ(transcript().find("You deposited"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile("ACCOUNTS.DAT"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deposit, DepositCancel,
+                         testing::Combine(testing::Values("DT", "DK"),
+                                          testing::Values("", "0", "000")));
+
+TEST_F(DepositTest, KilobytesOnHandCanAllGo) {
+  LogIn(kCaller);
+  // 990 of the 999 on hand, then 10 (refused: 9 left), then the last 9.
+  FakeType("DK\r990\r \rDK\r10\r9\r \rQ\r");
+  Run();
+  const std::string& t = transcript();
+  EXPECT_NE(t.find("You have 999 kilobytes onhand, with 1000 kilobytes available to deposit."),
+            std::string::npos);
+  EXPECT_NE(t.find("You deposited 990 kilobytes, leaving 9 kilobytes left on hand."),
+            std::string::npos);
+  EXPECT_NE(t.find("You only have  9 kilobytes on hand!"), std::string::npos);
+  EXPECT_NE(t.find("You deposited 9 kilobytes, leaving 0 kilobytes left on hand."),
+            std::string::npos);
+  Account a = Accounts()[0];
+  EXPECT_EQ(a.KiloBalance, 999);
+  EXPECT_EQ(a.KiloWithdrawnToday, -999);
+  EXPECT_EQ(a.TimeBalance, 0);
+}
+
+}  // namespace
+}  // namespace kv

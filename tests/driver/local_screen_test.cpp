@@ -1,0 +1,411 @@
+// The window driver seen through the video page: what each byte and
+// sequence leaves in the cells, the cursor and the attribute.
+#include "driver/local_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/fake_platform.h"
+#include "platform/video.h"
+
+namespace kv {
+namespace {
+
+// Row text (1-based row) with trailing blanks removed.
+std::string Row(int row) {
+  std::string text = VideoRowText(row - 1);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+uint8_t AttrAt(int row, int col) { return gVideo.cells[row - 1][col - 1].attr; }
+
+struct Cursor {
+  int row, col;
+};
+
+Cursor WindowCursor(int window) {
+  Cursor c{0, 0};
+  WinGetCursor(window, c.row, c.col);
+  return c;
+}
+
+int WindowAttr(int window) {
+  int attr = -1;
+  WinGetAttr(window, attr);
+  return attr;
+}
+
+// The door's layout: the caller's window over rows 1-23, the status window
+// over rows 24-25, both interpreting ANSI.
+class LocalScreenTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    FakeReset();
+    WinReset();
+    ASSERT_EQ(WinDefine(1, 0, 1, 1, 23, 80), 0);
+    ASSERT_EQ(WinDefine(2, 0, 24, 1, 25, 80), 0);
+    ASSERT_EQ(WinAnsiOn(1), 0);
+    ASSERT_EQ(WinAnsiOn(2), 0);
+  }
+};
+
+// One row of a table: bytes written to window 1 from its home position,
+// then the text of one screen row, the window cursor and attribute.
+struct WriteCase {
+  const char* name;
+  std::string input;
+  int row;  // screen row whose text is checked
+  std::string text;
+  Cursor cursor;
+  int attr;
+};
+
+void RunCases(const std::vector<WriteCase>& cases) {
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeReset();
+    WinReset();
+    WinDefine(1, 0, 1, 1, 23, 80);
+    WinAnsiOn(1);
+    ASSERT_EQ(WinWrite(1, c.input), 0);
+    EXPECT_EQ(Row(c.row), c.text);
+    Cursor got = WindowCursor(1);
+    EXPECT_EQ(got.row, c.cursor.row);
+    EXPECT_EQ(got.col, c.cursor.col);
+    EXPECT_EQ(WindowAttr(1), c.attr);
+    EXPECT_EQ(gVideo.cursorRow, got.row - 1);
+    EXPECT_EQ(gVideo.cursorCol, got.col - 1);
+  }
+}
+
+std::string Repeat(char c, int n) { return std::string(static_cast<size_t>(n), c); }
+
+TEST_F(LocalScreenTest, CursorMoves) {
+  RunCases({
+      {"H to row;col", "\033[5;10Hx", 5, "         x", {5, 11}, 0x07},
+      {"f as H", "\033[3;2fx", 3, " x", {3, 3}, 0x07},
+      {"H alone homes", "abc\033[Hx", 1, "xbc", {1, 2}, 0x07},
+      {"H missing row", "\033[;5Hx", 1, "    x", {1, 6}, 0x07},
+      {"H clamped into window", "\033[99;99H", 1, "", {23, 80}, 0x07},
+      {"A up", "\033[10;10H\033[3Ax", 7, "         x", {7, 11}, 0x07},
+      {"A stops at top", "\033[5Ax", 1, "x", {1, 2}, 0x07},
+      {"B stops at bottom", "\033[99Bx", 23, "x", {23, 2}, 0x07},
+      {"B without count moves one", "\033[Bx", 2, "x", {2, 2}, 0x07},
+      {"C and D", "\033[5C\033[2Dx", 1, "   x", {1, 5}, 0x07},
+      {"C 0 taken as 1", "\033[0Cx", 1, " x", {1, 3}, 0x07},
+      {"C stops at right edge", "\033[200C", 1, "", {1, 80}, 0x07},
+      {"D stops at left edge", "ab\033[9Dx", 1, "xb", {1, 2}, 0x07},
+      {"count uses the last parameter", "\033[10;10H\033[1;4Ax", 6, "         x", {6, 11}, 0x07},
+  });
+}
+
+TEST_F(LocalScreenTest, Colours) {
+  RunCases({
+      {"bright yellow on blue", "\033[1;33;44m", 1, "", {1, 1}, 0x1E},
+      {"reverse keeps bright", "\033[1;33;44m\033[7m", 1, "", {1, 1}, 0x69},
+      {"reverse keeps blink", "\033[5;31m\033[7m", 1, "", {1, 1}, 0xC0},
+      {"0 resets", "\033[1;33;44m\033[0m", 1, "", {1, 1}, 0x07},
+      {"no parameter resets", "\033[1;33;44m\033[m", 1, "", {1, 1}, 0x07},
+      {"2 clears bright", "\033[1;36m\033[2m", 1, "", {1, 1}, 0x03},
+      {"4 blue foreground keeps bright", "\033[1m\033[4m", 1, "", {1, 1}, 0x09},
+      {"5 blink", "\033[5m", 1, "", {1, 1}, 0x87},
+      {"8 hidden", "\033[8m", 1, "", {1, 1}, 0x00},
+      {"30 black", "\033[30m", 1, "", {1, 1}, 0x00},
+      {"31 red", "\033[31m", 1, "", {1, 1}, 0x04},
+      {"32 green", "\033[32m", 1, "", {1, 1}, 0x02},
+      {"33 brown", "\033[33m", 1, "", {1, 1}, 0x06},
+      {"34 blue", "\033[34m", 1, "", {1, 1}, 0x01},
+      {"35 magenta", "\033[35m", 1, "", {1, 1}, 0x05},
+      {"36 cyan", "\033[36m", 1, "", {1, 1}, 0x03},
+      {"37 white", "\033[37m", 1, "", {1, 1}, 0x07},
+      {"41 red background", "\033[41m", 1, "", {1, 1}, 0x47},
+      {"46 cyan background keeps blink", "\033[5m\033[46m", 1, "", {1, 1}, 0xB7},
+      {"in order", "\033[31;1;0;32m", 1, "", {1, 1}, 0x02},
+      {"unknown numbers ignored", "\033[99;38;48;3m", 1, "", {1, 1}, 0x07},
+  });
+}
+
+TEST_F(LocalScreenTest, EraseSequences) {
+  RunCases({
+      {"K erases to the edge, cursor stays", "abcdef\033[3D\033[K", 1, "abc", {1, 4}, 0x07},
+      {"2J clears and homes", "abc\033[5;5Hdef\033[2J", 1, "", {1, 1}, 0x07},
+      {"J without 2 is shown", "ab\033[Jc", 1, "abJc", {1, 5}, 0x07},
+      {"0J is shown", "\033[0J", 1, "J", {1, 2}, 0x07},
+      {"1J is shown", "\033[1J", 1, "J", {1, 2}, 0x07},
+  });
+}
+
+TEST_F(LocalScreenTest, SaveAndRestore) {
+  RunCases({
+      {"u returns to s", "ab\033[s\033[5;5Hx\033[uy", 1, "aby", {1, 4}, 0x07},
+      {"s position survives writes", "\033[3;7H\033[sxyz\r\n\033[uQ", 3, "      Qyz", {3, 8}, 0x07},
+      {"u without s goes home", "abc\033[uX", 1, "Xbc", {1, 2}, 0x07},
+  });
+}
+
+TEST_F(LocalScreenTest, WrapAndScroll) {
+  std::string longWord = Repeat('x', 76) + " abcdefg";
+  RunCases({
+      {"85 characters: 80 then 5", Repeat('a', 85), 2, "aaaaa", {2, 6}, 0x07},
+      {"full row moves the cursor on", Repeat('a', 80), 1, Repeat('a', 80), {2, 1}, 0x07},
+      {"full bottom row scrolls", "\033[23;1H" + Repeat('y', 80), 22, Repeat('y', 80), {23, 1}, 0x07},
+      {"word wrap carries the word", "\033[7h" + longWord, 2, "abcdefg", {2, 8}, 0x07},
+      {"word wrap blanks the old place", "\033[7h" + longWord, 1, Repeat('x', 76), {2, 8}, 0x07},
+      {"word wrap with = prefix", "\033[=7h" + longWord, 2, "abcdefg", {2, 8}, 0x07},
+      {"word wrap at the bottom scrolls", "\033[7h\033[23;1H" + longWord, 22, Repeat('x', 76), {23, 8},
+       0x07},
+      {"word wrap, no blank in the row", "\033[7h" + Repeat('z', 83), 2, "zzz", {2, 4}, 0x07},
+      {"word wrap, space at the edge", "\033[7h" + Repeat('w', 79) + " q", 2, "q", {2, 2}, 0x07},
+      {"l turns word wrap off", "\033[7h\033[l" + longWord, 2, "defg", {2, 5}, 0x07},
+      {"h with other parameter is shown", "\033[3h", 1, "h", {1, 2}, 0x07},
+      {"unknown final is shown", "\033[5Z", 1, "Z", {1, 2}, 0x07},
+      {"private marker ends the sequence", "\033[?7h", 1, "?7h", {1, 4}, 0x07},
+  });
+}
+
+TEST_F(LocalScreenTest, ControlCharacters) {
+  RunCases({
+      {"CR to left edge", "abc\rX", 1, "Xbc", {1, 2}, 0x07},
+      {"BS does not erase", "abc\b\bX", 1, "aXc", {1, 3}, 0x07},
+      {"BS stops at left edge", "\bX", 1, "X", {1, 2}, 0x07},
+      {"TAB to next stop", "a\tb", 1, "a       b", {1, 10}, 0x07},
+      {"TAB from a stop", "\t\tb", 1, Repeat(' ', 16) + "b", {1, 18}, 0x07},
+      {"TAB past right edge starts a line", "\033[1;75H\tX", 2, "X", {2, 2}, 0x07},
+      {"LF keeps the column", "ab\ncd", 2, "  cd", {2, 5}, 0x07},
+      {"FF clears and homes", "abc\n\fX", 1, "X", {1, 2}, 0x07},
+      {"ESC without [ is dropped", "\033X", 1, "X", {1, 2}, 0x07},
+      {"control bytes inside a sequence act", "ab\033[\r3Cx", 1, "ab x", {1, 5}, 0x07},
+      {"other low bytes are stored", std::string("a\x01\x00\x0b\x0e", 5), 1,
+       std::string("a\x01\x00\x0b\x0e", 5), {1, 6}, 0x07},
+  });
+}
+
+TEST_F(LocalScreenTest, BellBeepsTwiceAndStoresNothing) {
+  ASSERT_EQ(WinWrite(1, "a\ab"), 0);
+  EXPECT_EQ(FakeBeeps(), 2);
+  EXPECT_EQ(Row(1), "ab");
+}
+
+TEST_F(LocalScreenTest, StoredCharactersAndErasedCellsCarryTheAttribute) {
+  WinWrite(1, "\033[1;33;44mAB\033[0mC\033[1;44m\033[K");
+  EXPECT_EQ(AttrAt(1, 1), 0x1E);
+  EXPECT_EQ(AttrAt(1, 2), 0x1E);
+  EXPECT_EQ(AttrAt(1, 3), 0x07);
+  EXPECT_EQ(AttrAt(1, 4), 0x1F);
+  EXPECT_EQ(AttrAt(1, 80), 0x1F);
+  EXPECT_EQ(AttrAt(2, 1), 0x07);
+}
+
+TEST_F(LocalScreenTest, PlainWriterStoresEscape) {
+  WinDefine(1, 0, 1, 1, 23, 80);  // a fresh definition has no interpreter
+  WinWrite(1, "\033[1mA");
+  EXPECT_EQ(Row(1), "\033[1mA");
+  EXPECT_EQ(WindowAttr(1), 0x07);
+}
+
+TEST_F(LocalScreenTest, LineFeedOnStatusBottomScrollsOnlyTheStatusRows) {
+  WinWrite(1, "\033[23;1Hcaller");
+  WinWrite(2, "first\r\nsecond\r\nthird");
+  EXPECT_EQ(Row(23), "caller");
+  EXPECT_EQ(Row(24), "second");
+  EXPECT_EQ(Row(25), "third");
+  EXPECT_EQ(WindowCursor(2).row, 25);
+}
+
+TEST_F(LocalScreenTest, ScrollingTheCallerWindowLeavesTheStatusRows) {
+  WinWrite(2, "status");
+  WinSetAttr(1, 0x1F);
+  WinWrite(1, "top\n" + Repeat('\n', 22) + "last");
+  EXPECT_EQ(Row(1), "");
+  EXPECT_EQ(Row(23), "   last");
+  EXPECT_EQ(AttrAt(23, 80), 0x1F);  // the new line takes the window attribute
+  EXPECT_EQ(Row(24), "status");
+}
+
+TEST_F(LocalScreenTest, ClearingAWindowLeavesTheOther) {
+  WinWrite(1, "caller");
+  WinWrite(2, "status\r\nline two");
+  WinWrite(1, "\033[2J");
+  EXPECT_EQ(Row(1), "");
+  EXPECT_EQ(Row(24), "status");
+  WinWrite(2, "\033[2J");
+  EXPECT_EQ(Row(24), "");
+  EXPECT_EQ(Row(25), "");
+  EXPECT_EQ(WindowCursor(2).row, 24);
+}
+
+TEST_F(LocalScreenTest, WindowsKeepSeparateStates) {
+  WinWrite(1, "\033[31m\033[1;");  // window 1 stops inside a sequence
+  WinWrite(2, "\033[7h\033[32mX");
+  EXPECT_EQ(WindowAttr(1), 0x04);
+  EXPECT_EQ(WindowAttr(2), 0x02);
+  WinWrite(1, "44mY");
+  EXPECT_EQ(WindowAttr(1), 0x1C);
+  EXPECT_EQ(Row(1), "Y");
+  EXPECT_EQ(Row(24), "X");
+}
+
+TEST_F(LocalScreenTest, InnerWindowClipsEverything) {
+  ASSERT_EQ(WinDefine(1, 0, 5, 11, 7, 20), 0);
+  WinAnsiOn(1);
+  WinWrite(1, "\033[2J\033[1;1HABCDEFGHIJKLMN\033[K\t\tQ");
+  EXPECT_EQ(Row(4), "");
+  EXPECT_EQ(Row(5), "          ABCDEFGHIJ");
+  EXPECT_EQ(Row(6), "          KLMN");
+  EXPECT_EQ(Row(7), "          Q");
+  EXPECT_EQ(Row(8), "");
+  WinWrite(1, "\033[99C\033[99B");
+  EXPECT_EQ(WindowCursor(1).row, 7);
+  EXPECT_EQ(WindowCursor(1).col, 20);
+}
+
+TEST_F(LocalScreenTest, SequenceSplitAcrossWritesActsAsWhole) {
+  const std::string text = "ab\033[1;33;44mC\033[3;12HD\033[sE\033[7h\033[uF\033[2DG";
+  WinWrite(1, text);
+  const VideoPage whole = gVideo;
+  const int wholeAttr = WindowAttr(1);
+  for (size_t split = 0; split <= text.size(); ++split) {
+    SCOPED_TRACE(split);
+    SetUp();
+    WinWrite(1, text.substr(0, split));
+    WinWrite(1, text.substr(split));
+    ASSERT_EQ(std::memcmp(&gVideo.cells, &whole.cells, sizeof whole.cells), 0);
+    ASSERT_EQ(gVideo.cursorRow, whole.cursorRow);
+    ASSERT_EQ(gVideo.cursorCol, whole.cursorCol);
+    ASSERT_EQ(WindowAttr(1), wholeAttr);
+  }
+}
+
+TEST_F(LocalScreenTest, LocateClampsIntoTheWindow) {
+  ASSERT_EQ(WinLocate(1, 30, 90), 0);
+  EXPECT_EQ(WindowCursor(1).row, 23);
+  EXPECT_EQ(WindowCursor(1).col, 80);
+  EXPECT_EQ(gVideo.cursorRow, 22);
+  EXPECT_EQ(gVideo.cursorCol, 79);
+  ASSERT_EQ(WinLocate(2, 1, 0), 0);
+  EXPECT_EQ(WindowCursor(2).row, 24);
+  EXPECT_EQ(WindowCursor(2).col, 1);
+}
+
+TEST_F(LocalScreenTest, ClearFillsInTheWindowAttributeAndHomes) {
+  WinWrite(2, "status");
+  WinWrite(1, "\033[5;5Hxyz");
+  ASSERT_EQ(WinSetAttr(1, 0x1F), 0);
+  ASSERT_EQ(WinClear(1), 0);
+  for (int r = 1; r <= 23; ++r) {
+    ASSERT_EQ(Row(r), "");
+    ASSERT_EQ(AttrAt(r, 1), 0x1F);
+    ASSERT_EQ(AttrAt(r, 80), 0x1F);
+  }
+  EXPECT_EQ(AttrAt(24, 80), 0x07);
+  EXPECT_EQ(Row(24), "status");
+  EXPECT_EQ(WindowCursor(1).row, 1);
+  EXPECT_EQ(WindowCursor(1).col, 1);
+}
+
+TEST_F(LocalScreenTest, DefineResetsTheWindow) {
+  WinWrite(1, "\033[1;31m\033[7h\033[5;5H\033[1;");
+  ASSERT_EQ(WinDefine(1, 0, 3, 5, 10, 60), 0);
+  EXPECT_EQ(WindowCursor(1).row, 3);
+  EXPECT_EQ(WindowCursor(1).col, 5);
+  EXPECT_EQ(WindowAttr(1), 0x07);
+  WinWrite(1, "\033[1mA");  // plain writer again: the sequence is shown
+  EXPECT_EQ(Row(3), "    \033[1mA");
+}
+
+TEST_F(LocalScreenTest, ShowCursorSetsTheHardwareCursor) {
+  WinShowCursor(false);
+  EXPECT_FALSE(gVideo.cursorVisible);
+  WinShowCursor(true);
+  EXPECT_TRUE(gVideo.cursorVisible);
+}
+
+TEST_F(LocalScreenTest, StatusesAndRefusalsChangeNothing) {
+  const VideoPage before = gVideo;
+  int row = 0, col = 0, attr = 0;
+  for (int bad : {0, 3, -1}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(WinDefine(bad, 0, 1, 1, 25, 80), -1);
+    EXPECT_EQ(WinAnsiOn(bad), -1);
+    EXPECT_EQ(WinWrite(bad, "x"), -1);
+    EXPECT_EQ(WinLocate(bad, 1, 1), -1);
+    EXPECT_EQ(WinGetCursor(bad, row, col), -1);
+    EXPECT_EQ(WinSetAttr(bad, 0x1F), -1);
+    EXPECT_EQ(WinGetAttr(bad, attr), -1);
+    EXPECT_EQ(WinClear(bad), -1);
+  }
+  EXPECT_EQ(WinDefine(1, 4, 1, 1, 23, 80), -10);
+  EXPECT_EQ(WinDefine(1, 3, 1, 1, 23, 80), 0);
+
+  WinReset();
+  EXPECT_EQ(WinAnsiOn(1), -11);
+  EXPECT_EQ(WinWrite(1, "x"), -11);
+  EXPECT_EQ(WinLocate(2, 1, 1), -11);
+  EXPECT_EQ(WinGetCursor(1, row, col), -11);
+  EXPECT_EQ(WinSetAttr(2, 0x1F), -11);
+  EXPECT_EQ(WinGetAttr(1, attr), -11);
+  EXPECT_EQ(WinClear(2), -11);
+  EXPECT_EQ(std::memcmp(&gVideo.cells, &before.cells, sizeof before.cells), 0);
+  EXPECT_EQ(gVideo.cursorRow, before.cursorRow);
+  EXPECT_EQ(gVideo.cursorCol, before.cursorCol);
+}
+
+TEST(MakeAttrTest, BlinkingForegroundsMoveIntoTheBackground) {
+  struct {
+    int fg, bg, attr;
+  } cases[] = {{20, 1, 0x94}, {7, 0, 0x07}, {15, 1, 0x1F}, {14, 4, 0x4E}, {16, 0, 0x80}, {31, 7, 0xFF}};
+  for (const auto& c : cases) EXPECT_EQ(MakeAttr(c.fg, c.bg), c.attr) << c.fg << "," << c.bg;
+}
+
+// Random bytes, weighted toward the ones that make sequences, must never
+// move the cursor out of a window nor touch a cell outside it.
+TEST_F(LocalScreenTest, RandomBytesStayInsideTheWindow) {
+  const int top = 6, left = 12, bottom = 14, right = 50;
+  ASSERT_EQ(WinDefine(1, 0, top, left, bottom, right), 0);
+  WinAnsiOn(1);
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenCols; ++c) {
+      // Every cell different, so a cell copied from elsewhere shows.
+      gVideo.cells[r][c] = VideoCell{static_cast<uint8_t>('!' + (r * 7 + c) % 90),
+                                     static_cast<uint8_t>(r * kScreenCols + c)};
+    }
+  }
+  const VideoPage outside = gVideo;
+  const std::string favoured = "\033[;0123456789=ABCDHfsuJKhlm\r\n\b\t\f 7";
+  std::mt19937 rng(20260114);
+  for (int round = 0; round < 4000; ++round) {
+    std::string chunk;
+    int length = static_cast<int>(rng() % 40);
+    for (int i = 0; i < length; ++i) {
+      if (rng() % 3 == 0) {
+        chunk.push_back(static_cast<char>(rng() % 256));
+      } else {
+        chunk.push_back(favoured[rng() % favoured.size()]);
+      }
+    }
+    ASSERT_EQ(WinWrite(1, chunk), 0);
+    Cursor c = WindowCursor(1);
+    ASSERT_GE(c.row, top);
+    ASSERT_LE(c.row, bottom);
+    ASSERT_GE(c.col, left);
+    ASSERT_LE(c.col, right);
+    ASSERT_EQ(gVideo.cursorRow, c.row - 1);
+    ASSERT_EQ(gVideo.cursorCol, c.col - 1);
+  }
+  for (int r = 1; r <= kScreenRows; ++r) {
+    for (int c = 1; c <= kScreenCols; ++c) {
+      if (r >= top && r <= bottom && c >= left && c <= right) continue;
+      const VideoCell& got = gVideo.cells[r - 1][c - 1];
+      const VideoCell& want = outside.cells[r - 1][c - 1];
+      ASSERT_TRUE(got.ch == want.ch && got.attr == want.attr) << "row " << r << " col " << c;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv
