@@ -60,6 +60,7 @@ struct Console {
   bool colours = false;
   bool brightColours = false;  // foregrounds 8-15 have colours of their own
   bool painted = false;        // `shown` holds what the terminal shows
+  bool closeAtExit = false;    // ConsoleClose is registered with atexit
   VideoPage shown;
   std::deque<std::string> pending;  // keys read while waiting, not yet taken
 };
@@ -187,6 +188,8 @@ std::string FunctionKey(int code) {
 // upper half of code page 437 as its byte, anything else "".
 std::string CharacterKey(wint_t ch) {
   switch (ch) {
+    case 0:  // Ctrl-@ would read as the first half of an extended key
+      return "";
     case 8:
     case 127:  // what the Backspace key sends on most Linux terminals
       return "\b";
@@ -260,7 +263,7 @@ void ConsoleOpen() {
   gConsole.open = true;
   gConsole.painted = false;
   InstallSignalHandlers();
-  std::atexit(ConsoleClose);
+  if (!gConsole.closeAtExit) gConsole.closeAtExit = std::atexit(ConsoleClose) == 0;
   ConsolePaint();
 }
 

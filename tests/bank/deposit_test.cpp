@@ -128,7 +128,7 @@ TEST_P(DepositRefusal, SaysWhyAndAsksAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Deposit, DepositRefusal, testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(DepositTest, DailyMaximumCanBeReachedExactly) {
   PutCaller({.depositedToday = 20, .withdrawnToday = 5});

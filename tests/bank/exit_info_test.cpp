@@ -126,7 +126,9 @@ TEST_F(ExitInfoTest, SettlementChangesOnlyTheThreeFieldsAndKeepsTheLength) {
     EXPECT_EQ(Get16(after, kDailyKLimit), 1000);
     for (size_t i = 0; i < length; ++i) {
       bool field = (i >= kTodayK && i < kElapsed + 2) || (i >= kTmLimit && i < kTmLimit + 2);
-      if (!field) ASSERT_EQ(after[i], before[i]) << "byte " << i;
+      if (!field) {
+        ASSERT_EQ(after[i], before[i]) << "byte " << i;
+      }
     }
     EXPECT_FALSE(PathExists("DEBUG.LOG"));
   }

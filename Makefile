@@ -1,0 +1,43 @@
+# Kelvane: build, run the demo bank, test, benchmark.
+JOBS ?= $(shell nproc)
+BUILD := build
+ASAN := build-asan
+BENCH := build-bench
+
+.PHONY: all deps build run test test-fast bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Starts the door in local mode on a demo bank in demo/.
+run: build
+	@scripts/make-demo.sh demo
+	cd demo && ../$(BUILD)/kelvane KELVANE.CFG LOCAL
+
+$(ASAN)/build.ninja: | deps
+	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
+
+# Every test, on the normal build and again under AddressSanitizer/UBSan.
+test: build $(ASAN)/build.ninja
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+
+$(BENCH)/build.ninja: | deps
+	cmake -S . -B $(BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF -DKV_BENCH=ON
+
+bench: $(BENCH)/build.ninja
+	cmake --build $(BENCH) -j $(JOBS)
+	$(BENCH)/bench/kelvane_bench
+	/usr/bin/python3 bench/idle_cpu.py $(BENCH)/kelvane
+
+clean:
+	rm -rf $(BUILD) $(ASAN) $(BENCH)
