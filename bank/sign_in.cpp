@@ -105,6 +105,8 @@ void ShowWaitingNotes() {
     gBank.Acct.NoteWaiting = 0;
     FreeNote(n, gBank.AcctNum);
   }
+  // A flag with no note behind it is cleared as well (at the next save).
+  gBank.Acct.NoteWaiting = 0;
 }
 
 // The time loan, from the minutes on hand, always leaving 5. With 5 or

@@ -182,7 +182,6 @@ void Pause(int seconds) {
     if (CarrierPresent() == 0) CarrierLoss();
     double frac = SecondsSinceMidnight() - std::floor(SecondsSinceMidnight());
     SleepMs(std::max(1, static_cast<int>(std::ceil((1.0 - frac) * 1000.0))));
-    if (pastMidnight && WholeSeconds() < now) pastMidnight = false;
   }
 }
 

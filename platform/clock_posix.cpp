@@ -21,7 +21,7 @@ Now ReadNow() {
   Now now{};
   time_t secs = tv.tv_sec;
   ::localtime_r(&secs, &now.tm);
-  now.fraction = tv.tv_usec / 1e6;
+  now.fraction = static_cast<double>(tv.tv_usec) / 1e6;
   return now;
 }
 
@@ -34,14 +34,14 @@ double SecondsSinceMidnight() {
 
 std::string TimeOfDay() {
   Now n = ReadNow();
-  char buf[16];
+  char buf[48];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", n.tm.tm_hour, n.tm.tm_min, n.tm.tm_sec % 60);
   return buf;
 }
 
 std::string DateText() {
   Now n = ReadNow();
-  char buf[16];
+  char buf[48];
   std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", n.tm.tm_mon + 1, n.tm.tm_mday,
                 n.tm.tm_year + 1900);
   return buf;

@@ -76,7 +76,7 @@ TEST(AccountRecordTest, RoundTripsAndCutsLongNames) {
             "ABCDEFGHIJKLMNOPQRSTUVWXY"},
            {"ABCDEFGHIJKLMNOPQRSTUVWXYZ12", {5, 6, 7, 8, 9, 10, 0, -300},
             "ABCDEFGHIJKLMNOPQRSTUVWXY"},
-           {"\x8E\x99 CP437", {1, 2, 3, 4, 5, 6, 1, 7}, "\x8E\x99 CP437               "}}) {
+           {"\x8E\x99 CP437", {1, 2, 3, 4, 5, 6, 1, 7}, FitText("\x8E\x99 CP437", 25)}}) {
     Account in = MakeAccount("", r.numbers);
     in.AcctName = r.name;  // unpadded: the encoder fits it
     Account out = Decode(EncodeAccount(in));

@@ -1,0 +1,273 @@
+// Sign-in through whole calls: the account found or created, the notes
+// shown and freed, and the loans collected from what the caller has on hand.
+#include "bank/sign_in.h"
+
+#include <string>
+#include <vector>
+
+#include "bank/account_file.h"
+#include "bank/bank_state.h"
+#include "doorkit/door_state.h"
+#include "platform/files.h"
+#include "tests/bank/call_fixture.h"
+
+namespace kv {
+namespace {
+
+Account Named(const std::string& name) {
+  Account a;
+  a.AcctName = FitText(name, kAcctNameWidth);
+  return a;
+}
+
+void SeedAccounts(const std::vector<Account>& accounts) {
+  std::string bytes;
+  for (const Account& a : accounts) bytes += EncodeAccount(a);
+  WriteWholeFile("ACCOUNTS.DAT", bytes);
+}
+
+void SeedNotes(const std::vector<Note>& notes) {
+  std::string bytes;
+  for (const Note& n : notes) bytes += EncodeNote(n);
+  WriteWholeFile("MESSAGES.DAT", bytes);
+}
+
+Note NoteAt(int n) {
+  std::string bytes = ReadWholeFile("MESSAGES.DAT");
+  return DecodeNote(reinterpret_cast<const uint8_t*>(bytes.data()) + (n - 1) * kNoteLength);
+}
+
+size_t Find(const std::string& text, const std::string& what) { return text.find(what); }
+
+class SignInTest : public CallTest {
+ protected:
+  // A new bank folder for the next row of a table.
+  void Fresh() {
+    TearDown();
+    SetUp();
+  }
+};
+
+TEST_F(SignInTest, FirstCallerEverGetsRecordOneAndSeesNoNotesOrLoans) {
+  LogIn("ANN ABLE");
+  FakeType("Q\r");
+  Run();
+  std::vector<Account> accounts = Accounts();
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_EQ(accounts[0].AcctName, FitText("ANN ABLE", 25));
+  EXPECT_EQ(EncodeAccount(accounts[0]), EncodeAccount(Named("ANN ABLE")));
+  EXPECT_EQ(ReadWholeFile("MESSAGES.DAT"), "");
+  EXPECT_EQ(Find(transcript(), "message waiting"), std::string::npos);
+  EXPECT_EQ(Find(transcript(), "OWE US"), std::string::npos);
+}
+
+TEST_F(SignInTest, NewCallerTakesTheLastFreeRecord) {
+  SeedAccounts({Named("AL"), Named("DELETED"), Named("BO"), Named("CY"), Named("DELETED"),
+                Named("DI")});
+  LogIn("ANN ABLE");
+  FakeType("Q\r");
+  Run();
+  std::vector<Account> accounts = Accounts();
+  ASSERT_EQ(accounts.size(), 6u);
+  EXPECT_EQ(accounts[1].AcctName, FitText("DELETED", 25));
+  EXPECT_EQ(accounts[4].AcctName, FitText("ANN ABLE", 25));
+}
+
+TEST_F(SignInTest, NameMatching) {
+  const std::string longName = "ABCDEFGHIJKLM NOPQRSTUVWXYZ AND MORE";  // 36 characters
+  struct Row {
+    std::string stored;
+    std::string caller;
+    bool found;
+  };
+  for (const Row& r : std::vector<Row>{
+           {"  ANN ABLE", "ANN ABLE", true},               // blanks trimmed at both ends
+           {"ANN ABLEX", "ANN ABLE", false},               // whole name only
+           {"ann able", "ANN ABLE", false},                // case counts
+           {longName.substr(0, 25), longName, true},       // the 25 characters kept
+           {"ABCDEFGHIJKLM NOPQRSTUVW", longName, false},
+           // The cut ends on a blank: stored and matched without it.
+           {"ABCDEFGHIJKLMNOPQRSTUVWX", "ABCDEFGHIJKLMNOPQRSTUVWX YZ", true}}) {
+    Fresh();
+    SeedAccounts({Named("ZED"), Named(r.stored)});
+    LogIn(r.caller);
+    FakeType("Q\r");
+    Run();
+    std::vector<Account> accounts = Accounts();
+    EXPECT_EQ(accounts.size(), r.found ? 2u : 3u) << "[" << r.stored << "] " << r.caller;
+    if (!r.found && accounts.size() == 3) {
+      EXPECT_EQ(accounts[2].AcctName, FitText(r.caller, 25));
+    }
+  }
+}
+
+TEST_F(SignInTest, FileWithAShortPieceAtTheEndStaysAligned) {
+  std::string bytes = EncodeAccount(Named("AL")) + EncodeAccount(Named("BO")) + "JUNK";
+  WriteWholeFile("ACCOUNTS.DAT", bytes);
+  LogIn("ANN ABLE");
+  FakeType("Q\r");
+  Run();
+  EXPECT_EQ(ReadWholeFile("ACCOUNTS.DAT").size(), 3u * 41);
+  std::vector<Account> accounts = Accounts();
+  ASSERT_EQ(accounts.size(), 3u);
+  EXPECT_EQ(accounts[1].AcctName, FitText("BO", 25));
+  EXPECT_EQ(accounts[2].AcctName, FitText("ANN ABLE", 25));
+}
+
+TEST_F(SignInTest, WaitingNotesAreShownOneByOneAndFreed) {
+  Account ann = Named("ANN ABLE");
+  ann.NoteWaiting = 1;
+  ann.TimeBalance = 12;
+  SeedAccounts({Named("SAM SENDER"), ann});
+  SeedNotes({Note{2, 1, FitText("First note", 70)}, Note{3, 1, FitText("Not for Ann", 70)},
+             Note{2, 0, FitText("From the bank", 70)}});
+  LogIn("ANN ABLE");
+  FakeType(" ");
+  FakeType(" ");
+  FakeType("Q\r");
+  Run();
+
+  const std::string& t = transcript();
+  size_t first = Find(t, "You have a message waiting for you from SAM SENDER:");
+  size_t firstText = Find(t, "First note");
+  size_t second = Find(t, "You have a message waiting for you from Kelvane:");
+  size_t secondText = Find(t, "From the bank");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(first, firstText);
+  EXPECT_LT(firstText, second);
+  EXPECT_LT(second, secondText);
+  EXPECT_EQ(Find(t, "Not for Ann"), std::string::npos);
+
+  EXPECT_EQ(EncodeNote(NoteAt(1)), EncodeNote(Note{}));
+  EXPECT_EQ(NoteAt(2).ToAcct, 3);
+  EXPECT_EQ(EncodeNote(NoteAt(3)), EncodeNote(Note{}));
+  Account after = Accounts()[1];
+  EXPECT_EQ(after.NoteWaiting, 0);
+  EXPECT_EQ(after.TimeBalance, 12);
+  EXPECT_EQ(Accounts()[0].AcctName, FitText("SAM SENDER", 25));
+}
+
+TEST_F(SignInTest, FlagWithoutANoteShowsNothingAndIsCleared) {
+  Account ann = Named("ANN ABLE");
+  ann.NoteWaiting = 1;
+  SeedAccounts({ann});
+  LogIn("ANN ABLE");
+  FakeType("Q\r");
+  Run();
+  EXPECT_EQ(Find(transcript(), "message waiting"), std::string::npos);
+  EXPECT_EQ(Accounts()[0].NoteWaiting, 0);
+}
+
+// Loans are collected from what a BBS caller brings: minutes from the
+// DORINFO1.DEF drop file (speed 0: a local call), kilobytes from the
+// QuickBBS exit file.
+class LoanTest : public SignInTest {
+ protected:
+  void Caller(int minutes, int timeLoan, int kiloLoan, int dailyK = 500, int todayK = 100) {
+    WriteWholeFile("DORINFO1.DEF",
+                   "THE TEST BOARD\r\nSAM\r\nSYSOP\r\nCOM0\r\n0 BAUD,N,8,1\r\n 0\r\nANN\r\n"
+                   "ABLE\r\nTOWN\r\n1\r\n100\r\n" +
+                       std::to_string(minutes) + "\r\n");
+    std::string exit(704, '\0');
+    exit[385] = static_cast<char>(todayK & 0xFF);
+    exit[386] = static_cast<char>(todayK >> 8);
+    exit[451] = static_cast<char>(dailyK & 0xFF);
+    exit[452] = static_cast<char>(dailyK >> 8);
+    WriteWholeFile("EXITINFO.BBS", exit);
+    Account ann = Named("ANN ABLE");
+    ann.TimeLoan = static_cast<int16_t>(timeLoan);
+    ann.KiloLoan = static_cast<int16_t>(kiloLoan);
+    SeedAccounts({ann});
+  }
+  void Call() {
+    FakeType(" ");  // the @WAIT@ after the loan text
+    FakeType("Q\r");
+    Run("KELVANE.CFG /X1");
+  }
+  bool Shows(const std::string& text) { return Find(transcript(), text) != std::string::npos; }
+};
+
+TEST_F(LoanTest, TimeLoanIsTakenFromTheMinutesOnHandKeepingFive) {
+  struct Row {
+    int minutes, loan;
+    std::string text;
+    int loanAfter, minutesAfter;
+  };
+  for (const Row& r : std::vector<Row>{
+           {60, 30, "Loan fully paid off from time on hand!  Thanks!", 0, 30},
+           {20, 30, "You now owe us 15 minutes!", 15, 5},
+           {60, 55, "You now owe us 0 minutes!", 0, 5},
+           // Five minutes or fewer on hand: nothing taken, nothing added.
+           {4, 30, "You now owe us 30 minutes!", 30, 4}}) {
+    Fresh();
+    Caller(r.minutes, r.loan, 0);
+    Call();
+    EXPECT_TRUE(Shows("Ahhh.. Looks like you OWE US!")) << r.text;
+    EXPECT_TRUE(Shows(r.text)) << r.text;
+    EXPECT_TRUE(Shows("(" + std::to_string(r.minutesAfter) + " Min. Left)")) << r.text;
+    EXPECT_EQ(Accounts()[0].TimeLoan, r.loanAfter) << r.text;
+  }
+}
+
+TEST_F(LoanTest, KiloLoanIsTakenFromTheKilobytesOnHand) {
+  struct Row {
+    int loan;
+    std::string text;
+    int loanAfter, onHand;
+  };
+  // 500 allowed today, 100 downloaded: 400 on hand.
+  for (const Row& r : std::vector<Row>{
+           {100, "Kilobyte Loan fully paid off from account!  Thanks!", 0, 300},
+           {400, "You now owe us 0 kilobytes!", 0, 0},
+           {450, "You now owe us 50 kilobytes!", 50, 0}}) {
+    Fresh();
+    Caller(60, 0, r.loan);
+    Call();
+    EXPECT_TRUE(Shows("Cool, a QuickBBS Board!!"));
+    EXPECT_TRUE(Shows(r.text)) << r.text;
+    EXPECT_TRUE(Shows("Kilobytes on Hand:  " + std::to_string(r.onHand))) << r.text;
+    EXPECT_EQ(Accounts()[0].KiloLoan, r.loanAfter) << r.text;
+  }
+}
+
+TEST_F(LoanTest, WithBothLoansOnlyTheTimeLoanIsCollected) {
+  Caller(60, 30, 100);
+  Call();
+  EXPECT_TRUE(Shows("Loan fully paid off from time on hand!  Thanks!"));
+  EXPECT_FALSE(Shows("Kilobyte Loan"));
+  Account a = Accounts()[0];
+  EXPECT_EQ(a.TimeLoan, 0);
+  EXPECT_EQ(a.KiloLoan, 100);
+  EXPECT_TRUE(Shows("Kilobytes on Hand:  400"));
+}
+
+// Step by step, without a whole call: what the sign-in sets for the rest
+// of the call when nothing needs showing.
+TEST_F(SignInTest, SetsSysopAndKilobytesOnHand) {
+  struct Row {
+    std::string name;
+    int isSysopBefore;
+    double byteLimit;
+    int isSysop;
+    int16_t kiloLeft;
+  };
+  for (const Row& r : std::vector<Row>{{"SAM SYSOP", 0, 999, 1, 999},
+                                       {"ANN ABLE", 1, 998.5, 1, 998},  // never reset to 0
+                                       {"ANN ABLE", 0, 999.5, 0, 1000},
+                                       {"ANN ABLE", 0, 1e9, 0, 32767}}) {
+    ResetBankState();
+    ResetDoorState();
+    gDoor.SysopName = "Sam Sysop";
+    gDoor.IsSysop = r.isSysopBefore;
+    gCaller.UserName = r.name;
+    gCaller.ByteLimit = r.byteLimit;
+    SignIn();
+    EXPECT_EQ(gDoor.IsSysop, r.isSysop) << r.name;
+    EXPECT_EQ(gBank.KiloLeft, r.kiloLeft) << r.byteLimit;
+    EXPECT_EQ(gBank.AcctNameTrimmed, r.name);
+  }
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,143 @@
+// Door input: hot keys and lines, the filter, echo, the keyboard time-out,
+// keys from the caller, the pause.
+#include "doorkit/door_input.h"
+
+#include <gtest/gtest.h>
+
+#include "doorkit/call_time.h"
+#include "doorkit/door_state.h"
+#include "door_fixture.h"
+#include "remote_line.h"
+
+namespace kv {
+namespace {
+
+using DoorInputTest = DoorTest;
+
+TEST_F(DoorInputTest, LineInputEchoesAndReturnsOnEnter) {
+  FakeType("ab\b\bcd\r");
+  DoorInput("Name? ", 0, 0, 14);
+  EXPECT_EQ(gDoor.InputText, "cd");
+  EXPECT_EQ(Row(1), "Name? cd");
+  EXPECT_EQ(gDoor.LineCount, 1);  // the prompt reset it; Enter's line end counts
+}
+
+TEST_F(DoorInputTest, AnswersFollowTheirLimits) {
+  struct Case {
+    const char* keys;
+    int maxLen;
+    const char* valid;
+    int filter;
+    const char* answer;
+  } cases[] = {
+      {"\r", 0, "", 0, ""},                  // Enter alone
+      {"xqy\r", -1, "yq", 0, "q"},           // hot key: first accepted key, no Enter
+      {"\r", -1, "abc", 0, ""},              // Enter at a hot key prompt
+      {"1234\r", 2, "1234", 0, "12"},        // a third character is ignored
+      {"1a2\r", 0, "0123456789", 0, "12"},   // keys outside ValidKeys are ignored
+      {"\x01\x1b" "a\r", 0, nullptr, 1, "a"},  // control keys filtered
+      {"\x7f\r", 0, nullptr, 1, "\x7f"},     // 127 passes the filter
+      {"\x01\r", 0, nullptr, 0, "\x01"},     // no filter: control keys are text
+      {"\b\bx\r", 0, nullptr, 0, "x"},       // backspace on an empty line
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    gDoor.FilterControlKeys = c.filter;
+    if (c.valid != nullptr) gDoor.ValidKeys = c.valid;
+    FakeType(c.keys);
+    DoorInput("", 0, c.maxLen, 7);
+    EXPECT_EQ(gDoor.InputText, c.answer) << c.keys;
+  }
+}
+
+TEST_F(DoorInputTest, RejectedKeysDoNotEchoNorRenewTheDeadline) {
+  gDoor.ValidKeys = "0123456789";
+  gCaller.PageBell = -1;
+  for (int minute = 1; minute <= 6; ++minute) FakeType("z", 60);
+  EXPECT_TRUE(Ends([] { DoorInput("? ", 0, 3, 7); }));
+  EXPECT_NE(transcript_.find("Sorry, but your keyboard time has expired!"), std::string::npos);
+  EXPECT_EQ(transcript_.find('z'), std::string::npos);
+  EXPECT_EQ(FakeBeeps(), 2);  // the bell: two tones
+}
+
+TEST_F(DoorInputTest, AcceptedKeysRenewTheDeadline) {
+  gDoor.EndMinute = 12 * 60 + 100;
+  FakeType("a", 200);
+  FakeType("b", 200);
+  FakeType("\r", 200);
+  DoorInput("", 0, 0, 7);
+  EXPECT_EQ(gDoor.InputText, "ab");
+}
+
+TEST_F(DoorInputTest, KeyboardTimeOutWorksJustBeforeMidnight) {
+  FakeSetClock(23, 58, 0);
+  gDoor.EndMinute = 23 * 60 + 58 + 60;
+  EXPECT_TRUE(Ends([] { DoorInput("", 0, 0, 7); }));
+  EXPECT_EQ(TimeOfDay(), "00:03:00");
+}
+
+TEST_F(DoorInputTest, SuppressedLineEndIsUsedOnce) {
+  gDoor.SuppressLineEnd = 1;
+  FakeType("y");
+  DoorInput("", 0, -1, 7);
+  EXPECT_EQ(gDoor.SuppressLineEnd, 0);
+  EXPECT_EQ(transcript_, "y");
+}
+
+TEST_F(DoorInputTest, SysopKeysToggleSwitches) {
+  FakeTypeExtended(61);  // F3
+  FakeTypeExtended(61);
+  FakeTypeExtended(45);  // Alt-X
+  FakeType("\r");
+  gCaller.SysopNext = -1;
+  DoorInput("", 0, 0, 7);
+  EXPECT_EQ(gCaller.PrinterFlag, 0);
+  EXPECT_EQ(gCaller.ExitToDos, -1);
+  EXPECT_EQ(gCaller.SysopNext, 0);
+}
+
+TEST_F(DoorInputTest, F8SendsTheCallerBack) {
+  gDoor.BoardName = "Test BBS";
+  FakeTypeExtended(66);
+  EXPECT_TRUE(Ends([] { DoorInput("", 0, 0, 7); }));
+  EXPECT_NE(transcript_.find("Sysop requested you return to Test BBS..."), std::string::npos);
+}
+
+TEST_F(DoorInputTest, ChatCreditsItsMinutesAndRestoresTheInput) {
+  gDoor.SysopName = "SAM SYSOP";
+  FakeType("ab");
+  FakeTypeExtended(68);      // F10
+  FakeType("h", 1);
+  FakeType("i", 200);
+  FakeType("!", 200);
+  FakeType("\x1b", 20);  // Esc seven minutes after F10
+  FakeType("c\r");
+  float before = gDoor.EndMinute;
+  DoorInput("? ", 0, 0, 7);
+  EXPECT_EQ(gDoor.InputText, "abc");
+  EXPECT_EQ(gDoor.EndMinute - before, 7);
+  EXPECT_NE(transcript_.find("Hello, JOHN DOE. This is SAM SYSOP. hi!"), std::string::npos);
+  EXPECT_NE(transcript_.find("Sysop ended chat at 12:07"), std::string::npos);
+}
+
+TEST_F(DoorInputTest, CallerKeysArriveOverTheLine) {
+  RemoteLine line;
+  line.Type("dt\r");
+  DoorInput("What? ", 0, 2, 10);
+  EXPECT_EQ(gDoor.InputText, "dt");
+  std::string received = line.Received();
+  EXPECT_NE(received.find("What? "), std::string::npos);
+  EXPECT_NE(received.find("dt\r\n"), std::string::npos);
+}
+
+TEST_F(DoorInputTest, PauseEndsAtMidnight) {
+  FakeSetClock(23, 59, 58);
+  Pause(5);
+  EXPECT_EQ(TimeOfDay(), "00:00:00");
+  FakeSetClock(10, 0, 0);
+  Pause(3);
+  EXPECT_EQ(TimeOfDay(), "10:00:03");
+}
+
+}  // namespace
+}  // namespace kv

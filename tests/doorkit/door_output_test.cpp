@@ -1,0 +1,153 @@
+// Door output: colour codes, macros on the way, line ends, what the caller
+// receives and what the local screen shows.
+#include "doorkit/door_output.h"
+
+#include <gtest/gtest.h>
+
+#include "doorkit/door_state.h"
+#include "door_fixture.h"
+#include "remote_line.h"
+
+namespace kv {
+namespace {
+
+using DoorOutputTest = DoorTest;
+
+TEST(AnsiColourTest, BoldForegroundAndBackgroundCodes) {
+  struct Case {
+    int fg, bg;
+    const char* seq;
+  } cases[] = {
+      {14, 1, "\x1b[1;33;44m"}, {7, 0, "\x1b[0;37;40m"}, {0, 0, "\x1b[0;30;40m"},
+      {12, 0, "\x1b[1;31;40m"}, {3, 6, "\x1b[0;36;43m"}, {9, 7, "\x1b[1;34;47m"},
+      {26, 0, "\x1b[1;32;40;5m"},  // blinking light green keeps its colour and blinks
+  };
+  for (const Case& c : cases) EXPECT_EQ(AnsiColour(c.fg, c.bg), c.seq) << c.fg << "/" << c.bg;
+}
+
+TEST_F(DoorOutputTest, ColourCodesSetTheLocalAttribute) {
+  struct Case {
+    const char* text;
+    int attr;
+  } cases[] = {
+      {"@X0Ea", 0x0E}, {"@X1Fa", 0x1F}, {"@X0ca", 0x0C},
+      {"@X0", 0x00},    // cut short at the end of the text: 0 on 0
+      {"@XZ9a", 0x09},  // a digit that is not hexadecimal counts as 0
+      {"@XB0a", 0x30},  // upper-case B is a colour code: background 11, held as 3
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ShowText(c.text);
+    int attr = -1;
+    WinGetAttr(1, attr);
+    EXPECT_EQ(attr & 0x7F, c.attr & 0x7F) << c.text;
+  }
+}
+
+TEST_F(DoorOutputTest, TextsShowWithoutTheirCodes) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"@X0EHello @X0Cthere", "Hello there"},
+      {"a @@ b", "a  b"},                 // "@@" shows nothing
+      {"a@b", "a"},                       // a lone "@" eats the character after it
+      {"50@", "50"},
+      {"Hi @USER@!", "Hi JOHN DOE!"},
+      {"@UNKNOWN@x", "x"},                // a macro not in the table disappears
+      {"@Xb@Xi@Xnplain", "plain"},
+  };
+  for (const Case& c : cases) {
+    transcript_.clear();
+    ShowText(c.text);
+    EXPECT_EQ(transcript_, c.shown) << c.text;
+  }
+}
+
+TEST_F(DoorOutputTest, DoorPrintWithKeepColourChangesNothing) {
+  DoorPrint("x", 0, 0, 12);
+  DoorPrint("y", 0, 0, -5);
+  EXPECT_EQ(gDoor.CurrentFg, 12);
+  EXPECT_EQ(AttrAt(1, 2), 0x0C);
+}
+
+TEST_F(DoorOutputTest, NewLinesCountsAndWrapsTheLineCount) {
+  NewLines(0);
+  EXPECT_EQ(gDoor.LineCount, 0);
+  EXPECT_EQ(transcript_, "");
+  NewLines(24);
+  EXPECT_EQ(gDoor.LineCount, 24);
+  NewLines(1);
+  EXPECT_EQ(gDoor.LineCount, 1);
+}
+
+TEST_F(DoorOutputTest, CentredPrintStartsAtTheCentreColumn) {
+  gDoor.CentreColumn = 30;
+  DoorPrint("centred", 0, 1, 7);
+  EXPECT_EQ(Row(1), std::string(29, ' ') + "centred");
+  EXPECT_EQ(gDoor.CentreColumn, 0);
+}
+
+TEST_F(DoorOutputTest, ShowLinesStopsAtASpaceWithoutLineEnd) {
+  FakeType(" ");
+  FakeAdvance(0);
+  // The key becomes readable once the door has waited: let it wait first.
+  WaitForInput(-1, 1);
+  ShowLines({"one", "two", "three"}, 0, 3);
+  EXPECT_EQ(transcript_, "one");
+}
+
+TEST_F(DoorOutputTest, ClearScreenClearsOnlyTheCallersWindow) {
+  DoorPrint("text", 0, 1, 7);
+  ClearScreen();
+  EXPECT_EQ(Row(1), "");
+  EXPECT_NE(Row(24), "");  // the status line is drawn again
+  EXPECT_EQ(gDoor.LineCount, 0);
+}
+
+TEST_F(DoorOutputTest, StatusLineShowsCallerRateAndTime) {
+  gDoor.AnsiOn = 1;
+  gDoor.TimeLeft = 45;
+  gDoor.StartTime = "11:58";
+  gCaller.PageBell = -1;
+  ClearScreen();
+  EXPECT_EQ(Row(24).substr(0, 22), "   (Local) JOHN DOE   ");
+  EXPECT_EQ(Row(24).substr(39, 4), "(B) ");
+  EXPECT_EQ(Row(24).substr(45, 4), "(GR)");
+  EXPECT_EQ(Row(24).substr(61), "Timeleft :  45");
+  EXPECT_EQ(Row(25).substr(0, 13), " Quillon 4.0B");
+  EXPECT_EQ(Row(25).substr(67), "11:58 12:00");
+  EXPECT_EQ(AttrAt(24, 1), 0x70);
+}
+
+// What the caller receives over the line.
+TEST_F(DoorOutputTest, CallerReceivesAnsiColoursOnlyWithAnsiOn) {
+  RemoteLine line;
+  ASSERT_EQ(line.status(), 0);
+  gDoor.AnsiOn = 1;
+  DoorPrint("@X0EHi@@ there", 0, 1, 7);
+  EXPECT_EQ(line.Received(), "\x1b[0;37;40m\x1b[1;33;40mHi there\r\n");
+  gDoor.AnsiOn = 0;
+  DoorPrint("@X0EHi @USER@", 0, 1, 7);
+  EXPECT_EQ(line.Received(), "Hi JOHN DOE\r\n");
+}
+
+TEST_F(DoorOutputTest, ClearScreenSendsFormFeedAndBellRings) {
+  RemoteLine line;
+  gDoor.AnsiOn = 0;
+  ClearScreen();
+  Beep();
+  EXPECT_EQ(line.Received(), "\x0c\x07");
+}
+
+TEST_F(DoorOutputTest, LostCarrierEndsTheCallInLocalMode) {
+  RemoteLine line;
+  line.HangUp();
+  EXPECT_TRUE(Ends([] { SendRemote("anyone there?"); }));
+  EXPECT_EQ(gDoor.BaudRate, 1);
+  EXPECT_EQ(gDoor.CarrierLost, 1);
+  EXPECT_NE(transcript_.find("Carrier Dropped..."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,167 @@
+// Macros, PlainText, proper-cased names, display files with paging, and
+// centred text.
+#include "doorkit/macros.h"
+
+#include <gtest/gtest.h>
+
+#include "doorkit/centring.h"
+#include "doorkit/door_state.h"
+#include "door_fixture.h"
+#include "platform/files.h"
+
+namespace kv {
+namespace {
+
+using MacroTest = DoorTest;
+
+TEST_F(MacroTest, MacrosExpandToTheCallersValues) {
+  gCaller.UserCity = "BOSTON                  ";
+  gCaller.DownFiles = 12;
+  gCaller.ByteLimit = 2048 * 1024.0;
+  gCaller.DownBytes = 1024 * 1024.0;
+  gCaller.SecurityLevel = -3;
+  gDoor.BoardName = "The Board";
+  struct Case {
+    const char* macro;
+    const char* expansion;
+  } cases[] = {
+      {"@CITY@", "BOSTON                  "},
+      {"@DLFILES@", " 12"},
+      {"@KBLEFT@", " 1024"},
+      {"@SECURITY@", "-3"},
+      {"@USER@", "JOHN DOE"},
+      {"@FIRSTU@", "JOHN"},
+      {"@FIRST@", "John"},
+      {"@BOARDNAME@", "The Board"},
+      {"@MINLEFT@", " 60"},
+      {"@TIMELEFT@", " 60"},
+      {"@SYSDATE@", "12-14-2026"},
+      {"@SYSTIME@", "12:00"},
+      {"@user@", ""},
+      {"@NOSUCH@", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandMacro(c.macro), c.expansion) << c.macro;
+}
+
+TEST_F(MacroTest, PlainTextDropsCodesAndExpandsMacros) {
+  EXPECT_EQ(PlainText("@X0EHello @FIRST@@Xb!"), "Hello John!");
+  EXPECT_EQ(PlainText("a@@b"), "ab");
+  EXPECT_EQ(PlainText("x@y"), "x");
+  EXPECT_EQ(PlainText("@X0"), "");
+}
+
+TEST_F(MacroTest, ProperCaseName) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"JOHN o'brien-SMITH", "John O'Brien-smith"},
+      {"  mary ann  ", "Mary Ann"},
+      {"dr. who", "Dr. who"},  // the blank after the point is the letter skipped
+  };
+  for (const Case& c : cases) {
+    gDoor.FunctionName = "name";
+    gDoor.FunctionArg = c.in;
+    DoorFunction();
+    EXPECT_EQ(gDoor.FunctionResult, c.out);
+  }
+  gDoor.FunctionResult = "kept";
+  gDoor.FunctionArg = "";
+  DoorFunction();
+  EXPECT_EQ(gDoor.FunctionResult, "kept");
+}
+
+TEST_F(MacroTest, MorePromptTakesOneKeyAndErasesItself) {
+  FakeType("x");
+  gDoor.FunctionName = "MORE";
+  DoorFunction();
+  EXPECT_EQ(gDoor.FunctionResult, "Y");  // any other key counts as Y
+  EXPECT_EQ(Row(1), "");
+  FakeType("c");
+  DoorFunction();
+  EXPECT_EQ(gDoor.FunctionResult, "C");
+}
+
+class DisplayFileTest : public DoorTest {
+ protected:
+  void SetUp() override {
+    DoorTest::SetUp();
+    path_ = ::testing::TempDir() + "display.asc";
+    std::string text;
+    for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\r\n";
+    WriteWholeFile(path_, text);
+  }
+  void TearDown() override {
+    DeleteFile(path_);
+    DoorTest::TearDown();
+  }
+  int Mores() {
+    int n = 0;
+    for (size_t at = transcript_.find("More ["); at != std::string::npos;
+         at = transcript_.find("More [", at + 1)) {
+      ++n;
+    }
+    return n;
+  }
+  std::string path_;
+};
+
+TEST_F(DisplayFileTest, PagesEveryTwentyFourLines) {
+  FakeType("yy ");
+  ShowFile(path_, 1, 1);
+  EXPECT_EQ(Mores(), 2);
+  EXPECT_NE(transcript_.find("line 60"), std::string::npos);
+  EXPECT_NE(transcript_.find("Press [ANY KEY] to continue:"), std::string::npos);
+  EXPECT_LT(transcript_.find("line 24"), transcript_.find("More ["));
+  EXPECT_GT(transcript_.find("line 25"), transcript_.find("More ["));
+}
+
+TEST_F(DisplayFileTest, ContinuousAndNoAnswers) {
+  FakeType("c");
+  ShowFile(path_, 1, 0);
+  EXPECT_EQ(Mores(), 1);
+  EXPECT_NE(transcript_.find("line 60"), std::string::npos);
+
+  transcript_.clear();
+  FakeType("n");
+  ShowFile(path_, 1, 0);
+  EXPECT_EQ(Mores(), 1);
+  EXPECT_EQ(transcript_.find("line 25"), std::string::npos);
+}
+
+TEST_F(DisplayFileTest, LineCountIsNotMovedByFileLines) {
+  gDoor.LineCount = 3;
+  FakeType("c");
+  ShowFile(path_, 0, 0);
+  EXPECT_EQ(Mores(), 0);
+  EXPECT_EQ(gDoor.LineCount, 3);
+}
+
+TEST_F(DisplayFileTest, MissingFileIsReportedAndTheDoorGoesOn) {
+  FakeType(" ");
+  ShowFile(path_ + ".missing", 1, 1);
+  EXPECT_NE(transcript_.find("File not found - Please report to sysop!"), std::string::npos);
+  EXPECT_NE(transcript_.find("Press [ANY KEY]"), std::string::npos);
+}
+
+using CentringTest = DoorTest;
+
+TEST_F(CentringTest, CentresOnVisibleCharacters) {
+  CentreText("@X0E0123456789@X0C0123456789");
+  EXPECT_EQ(gDoor.CentreColumn, 30);
+  CentreText(std::string(81, 'x'));
+  EXPECT_LE(gDoor.CentreColumn, 0);
+  DoorPrint("abc", 0, 0, 7);
+  EXPECT_EQ(Row(1), "abc");
+}
+
+TEST_F(CentringTest, FramedInputTypesUnderTheDashes) {
+  FakeType("hello\r");
+  FramedInput(" ", 70, 14, 11);
+  EXPECT_EQ(Row(1), "(" + std::string(70, '-') + ")");
+  EXPECT_EQ(Row(2), " hello");
+  EXPECT_EQ(gDoor.InputText, "hello");
+}
+
+}  // namespace
+}  // namespace kv

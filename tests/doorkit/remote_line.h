@@ -1,0 +1,67 @@
+// The caller's end of the line for tests: a pseudo-terminal whose slave
+// side the door opens as COM1, and whose master side reads what the caller
+// receives (and types what the caller sends).
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "doorkit/door_state.h"
+#include "driver/serial.h"
+
+namespace kv {
+
+class RemoteLine {
+ public:
+  RemoteLine() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ::grantpt(master_);
+    ::unlockpt(master_);
+    ::setenv("KELVANE_COM1", ::ptsname(master_), 1);
+    status_ = ComOpen(1, 19200, 0, 1, 8);
+    gDoor.BaudRate = 19200;
+    gDoor.ComPort = 1;
+    gDoor.ComName = "COM1:";
+  }
+  ~RemoteLine() {
+    ComClose(1);
+    ::close(master_);
+  }
+  RemoteLine(const RemoteLine&) = delete;
+  RemoteLine& operator=(const RemoteLine&) = delete;
+
+  int status() const { return status_; }
+
+  // Everything the caller has received so far.
+  std::string Received() {
+    std::string out;
+    char buf[4096];
+    for (;;) {
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0 || !(p.revents & POLLIN)) break;
+      ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+  }
+
+  // The caller types bytes.
+  void Type(const std::string& bytes) { (void)!::write(master_, bytes.data(), bytes.size()); }
+
+  // The caller hangs up: the master side goes away.
+  void HangUp() {
+    ::close(master_);
+    master_ = ::open("/dev/null", O_RDONLY);
+  }
+
+ private:
+  int master_ = -1;
+  int status_ = 0;
+};
+
+}  // namespace kv
