@@ -135,7 +135,11 @@ void DoorFunction() {
     gDoor.FunctionResult = answer;
     EraseLine();
   } else if (request == "PRES") {
+    // "Press any key" takes any key, whatever the last question accepted.
+    std::string validKeys = gDoor.ValidKeys;
+    gDoor.ValidKeys = gDoor.AllKeys;
     PromptForKey("                         Press [@X0CANY KEY@X0E] to continue:");
+    gDoor.ValidKeys = validKeys;
     EraseLine();
   }
 }

@@ -2,6 +2,7 @@
 // local calls: what the caller is told, and what reaches ACCOUNTS.DAT.
 #include "bank/deposit.h"
 
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -105,6 +106,9 @@ const RefusalCase kRefusals[] = {
     {"KiloWithdrawnTodayField", "DK", {.kiloWithdrawnToday = -32760}, Limits{}, "10",
      "You can only have 8 kilobytes in your account total!"},
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class DepositRefusal : public CallTest, public testing::WithParamInterface<RefusalCase> {};
 

@@ -7,8 +7,11 @@
 
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
+#include "doorkit/call_time.h"
 #include "doorkit/door_state.h"
+#include "driver/local_screen.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "tests/bank/call_fixture.h"
 
 namespace kv {
@@ -159,31 +162,35 @@ TEST_F(SignInTest, FlagWithoutANoteShowsNothingAndIsCleared) {
   EXPECT_EQ(Accounts()[0].NoteWaiting, 0);
 }
 
-// Loans are collected from what a BBS caller brings: minutes from the
-// DORINFO1.DEF drop file (speed 0: a local call), kilobytes from the
-// QuickBBS exit file.
+// Loans are collected at sign-in from what the caller has on hand. The
+// local log-in always gives 500 minutes, so these calls are set up as the
+// door start-up would leave them and go straight into the sign-in.
 class LoanTest : public SignInTest {
  protected:
-  void Caller(int minutes, int timeLoan, int kiloLoan, int dailyK = 500, int todayK = 100) {
-    WriteWholeFile("DORINFO1.DEF",
-                   "THE TEST BOARD\r\nSAM\r\nSYSOP\r\nCOM0\r\n0 BAUD,N,8,1\r\n 0\r\nANN\r\n"
-                   "ABLE\r\nTOWN\r\n1\r\n100\r\n" +
-                       std::to_string(minutes) + "\r\n");
-    std::string exit(704, '\0');
-    exit[385] = static_cast<char>(todayK & 0xFF);
-    exit[386] = static_cast<char>(todayK >> 8);
-    exit[451] = static_cast<char>(dailyK & 0xFF);
-    exit[452] = static_cast<char>(dailyK >> 8);
-    WriteWholeFile("EXITINFO.BBS", exit);
+  void SignInWith(int minutes, int kiloOnHand, int timeLoan, int kiloLoan) {
     Account ann = Named("ANN ABLE");
     ann.TimeLoan = static_cast<int16_t>(timeLoan);
     ann.KiloLoan = static_cast<int16_t>(kiloLoan);
     SeedAccounts({ann});
-  }
-  void Call() {
+    WinDefine(1, 0, 1, 1, 23, 80);
+    WinDefine(2, 0, 24, 1, 25, 80);
+    WinAnsiOn(1);
+    WinAnsiOn(2);
+    gDoor.BaudRate = 1;
+    gDoor.AnsiOn = 1;
+    gDoor.AllKeys = AllCharacters();
+    gDoor.ValidKeys = gDoor.AllKeys;
+    gCaller.UserName = "ANN ABLE";
+    gCaller.ByteLimit = kiloOnHand;
+    gCaller.StartMinutes = static_cast<float>(minutes);
+    gDoor.EndMinute = static_cast<float>(WholeSeconds() / 60 + minutes);
+    gDoor.TimeLeft = MinutesLeft();
     FakeType(" ");  // the @WAIT@ after the loan text
-    FakeType("Q\r");
-    Run("KELVANE.CFG /X1");
+    try {
+      SignIn();
+    } catch (const ProgramExit&) {
+      ADD_FAILURE() << "the call ended:\n" << transcript();
+    }
   }
   bool Shows(const std::string& text) { return Find(transcript(), text) != std::string::npos; }
 };
@@ -201,45 +208,61 @@ TEST_F(LoanTest, TimeLoanIsTakenFromTheMinutesOnHandKeepingFive) {
            // Five minutes or fewer on hand: nothing taken, nothing added.
            {4, 30, "You now owe us 30 minutes!", 30, 4}}) {
     Fresh();
-    Caller(r.minutes, r.loan, 0);
-    Call();
+    SignInWith(r.minutes, 999, r.loan, 0);
     EXPECT_TRUE(Shows("Ahhh.. Looks like you OWE US!")) << r.text;
     EXPECT_TRUE(Shows(r.text)) << r.text;
-    EXPECT_TRUE(Shows("(" + std::to_string(r.minutesAfter) + " Min. Left)")) << r.text;
+    EXPECT_EQ(MinutesLeft(), static_cast<float>(r.minutesAfter)) << r.text;
+    EXPECT_EQ(gDoor.TimeAdjusted, static_cast<float>(r.minutesAfter - r.minutes)) << r.text;
     EXPECT_EQ(Accounts()[0].TimeLoan, r.loanAfter) << r.text;
+    EXPECT_EQ(gBank.Acct.TimeLoan, r.loanAfter) << r.text;
   }
 }
 
 TEST_F(LoanTest, KiloLoanIsTakenFromTheKilobytesOnHand) {
   struct Row {
-    int loan;
+    int onHand, loan;
     std::string text;
-    int loanAfter, onHand;
+    int loanAfter, onHandAfter;
   };
-  // 500 allowed today, 100 downloaded: 400 on hand.
   for (const Row& r : std::vector<Row>{
-           {100, "Kilobyte Loan fully paid off from account!  Thanks!", 0, 300},
-           {400, "You now owe us 0 kilobytes!", 0, 0},
-           {450, "You now owe us 50 kilobytes!", 50, 0}}) {
+           {400, 100, "Kilobyte Loan fully paid off from account!  Thanks!", 0, 300},
+           {400, 400, "You now owe us 0 kilobytes!", 0, 0},
+           {400, 450, "You now owe us 50 kilobytes!", 50, 0},
+           // Nothing on hand (or less): nothing taken.
+           {-20, 450, "You now owe us 450 kilobytes!", 450, -20}}) {
     Fresh();
-    Caller(60, 0, r.loan);
-    Call();
-    EXPECT_TRUE(Shows("Cool, a QuickBBS Board!!"));
+    SignInWith(60, r.onHand, 0, r.loan);
     EXPECT_TRUE(Shows(r.text)) << r.text;
-    EXPECT_TRUE(Shows("Kilobytes on Hand:  " + std::to_string(r.onHand))) << r.text;
+    EXPECT_EQ(gBank.KiloLeft, r.onHandAfter) << r.text;
     EXPECT_EQ(Accounts()[0].KiloLoan, r.loanAfter) << r.text;
+    EXPECT_EQ(MinutesLeft(), 60.0f);
   }
 }
 
 TEST_F(LoanTest, WithBothLoansOnlyTheTimeLoanIsCollected) {
-  Caller(60, 30, 100);
-  Call();
+  SignInWith(60, 400, 30, 100);
   EXPECT_TRUE(Shows("Loan fully paid off from time on hand!  Thanks!"));
   EXPECT_FALSE(Shows("Kilobyte Loan"));
   Account a = Accounts()[0];
   EXPECT_EQ(a.TimeLoan, 0);
   EXPECT_EQ(a.KiloLoan, 100);
-  EXPECT_TRUE(Shows("Kilobytes on Hand:  400"));
+  EXPECT_EQ(gBank.KiloLeft, 400);
+}
+
+// On a QuickBBS board the kilobytes on hand come from the exit file: the
+// day's allowance less what was downloaded today.
+TEST_F(SignInTest, QuickBbsKilobytesComeFromTheExitFile) {
+  std::string exit(704, '\0');
+  exit[385] = 100;                       // TodayK 100
+  exit[451] = static_cast<char>(0xF4);   // DailyKLimit 500
+  exit[452] = 0x01;
+  WriteWholeFile("EXITINFO.BBS", exit);
+  LogIn("ANN ABLE");
+  FakeType("Q\r");
+  Run("KELVANE.CFG LOCAL /X1");
+  EXPECT_NE(Find(transcript(), "Cool, a QuickBBS Board!!"), std::string::npos);
+  EXPECT_EQ(gBank.KiloStart, 400);
+  EXPECT_NE(Find(transcript(), "Kilobytes on Hand:  400"), std::string::npos);
 }
 
 // Step by step, without a whole call: what the sign-in sets for the rest

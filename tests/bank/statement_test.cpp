@@ -192,19 +192,37 @@ TEST_F(StatementTest, RecordsFromOneHundredAreOneColumnWider) {
   EXPECT_TRUE(Shows(transcript(), "\r\n 100 HOLDER 100" + Blanks(17) + "0          0            0"));
 }
 
+TEST_F(StatementTest, ListingShowsTheCallerAsStored) {
+  // The flag of a note that is no longer there is cleared at sign-in and
+  // stored before the listing reads the file.
+  Account ann = Holder(kCaller);
+  ann.NoteWaiting = 1;
+  PutAccounts({ann});
+  LogIn(kCaller);
+  FakeType("V\r \rQ\r");
+  Run();
+  EXPECT_TRUE(Shows(transcript(), "  1 ANN ABLE" + Blanks(19) + "0          0            0      N\r\n"));
+}
+
 TEST_F(StatementTest, CallerRecordIsBackAfterTheListing) {
   std::vector<Account> accounts = {Holder("BOB BAKER"), Holder(kCaller), Holder("CAL CLARK")};
+  accounts[1].TimeBalance = 50;
   accounts[1].TimeDepositedToday = 5;
   accounts[1].TimeWithdrawnToday = -5;
+  accounts[2].TimeBalance = 77;
   PutAccounts(accounts);
   LogIn(kCaller);
   FakeType("V\r \rDT\r10\r \rQ\r");
   Run();
+  // The deposit after the listing works on the caller's own record.
+  EXPECT_TRUE(Shows(transcript(), "Time in Account:  60"));
+  EXPECT_FALSE(Shows(transcript(), "Time in Account:  77"));
   std::vector<Account> after = Accounts();
   ASSERT_EQ(after.size(), 3u);
   EXPECT_EQ(EncodeAccount(after[0]), EncodeAccount(accounts[0]));
   EXPECT_EQ(EncodeAccount(after[2]), EncodeAccount(accounts[2]));
-  EXPECT_EQ(after[1].TimeBalance, 10);
+  EXPECT_EQ(after[1].AcctName, FitText(kCaller, kAcctNameWidth));
+  EXPECT_EQ(after[1].TimeBalance, 60);
   EXPECT_EQ(after[1].TimeDepositedToday, 15);
   EXPECT_EQ(after[1].TimeWithdrawnToday, -15);
 }

@@ -2,6 +2,7 @@
 // local calls: the daily limits, the refusals and what reaches the files.
 #include "bank/withdraw.h"
 
+#include <ostream>
 #include <string>
 
 #include "bank/account_file.h"
@@ -46,7 +47,7 @@ TEST_F(WithdrawTest, MinutesCappedByTheDayThenPaidOut) {
   EXPECT_TRUE(Shows(t, "You have 100 minutes in your account, with 40 minutes\r\n"
                        "available to withdraw.\r\n"));
   EXPECT_TRUE(Shows(t, "You may only withdraw a maximum of 40 minutes!"));
-  EXPECT_TRUE(Shows(t, "You have already withdrawn 20 minutes today,\r\n"
+  EXPECT_TRUE(Shows(t, "You have already withdrawn  20 minutes today,\r\n"
                        "and you may only withdraw a total of 40 minutes today!"));
   EXPECT_TRUE(Shows(t, "You withdrew 40 minutes, leaving 540 minutes left on hand."));
   EXPECT_TRUE(Shows(t, "Time on Hand:  540"));
@@ -109,6 +110,9 @@ const RefusalCase kRefusals[] = {
     {"DepositedTodayField", "WT", {.timeBalance = 100, .depositedToday = -32760},
      WithWithdrawDaily(60), "10", "and you may only withdraw a total of 8 minutes today!"},
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class WithdrawRefusal : public CallTest, public testing::WithParamInterface<RefusalCase> {};
 

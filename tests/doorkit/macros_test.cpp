@@ -71,6 +71,15 @@ TEST_F(MacroTest, ProperCaseName) {
   EXPECT_EQ(gDoor.FunctionResult, "kept");
 }
 
+TEST_F(MacroTest, PressAnyKeyTakesAnyKeyWhateverTheLastQuestionAccepted) {
+  gDoor.ValidKeys = "0123456789";
+  FakeType(" 5");
+  EXPECT_EQ(ExpandMacro("@WAIT@"), "");
+  EXPECT_EQ(FakeKeysPending(), 1);
+  EXPECT_EQ(gDoor.ValidKeys, "0123456789");
+  EXPECT_EQ(Row(1), "");
+}
+
 TEST_F(MacroTest, MorePromptTakesOneKeyAndErasesItself) {
   FakeType("x");
   gDoor.FunctionName = "MORE";

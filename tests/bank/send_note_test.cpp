@@ -1,0 +1,133 @@
+// Notes: the "Send a Message" dialogue through whole calls, and the direct
+// delivery that transfers and the maintenance use.
+#include "bank/send_note.h"
+
+#include <string>
+#include <vector>
+
+#include "bank/account_file.h"
+#include "bank/bank_state.h"
+#include "platform/files.h"
+#include "tests/bank/call_fixture.h"
+
+namespace kv {
+namespace {
+
+constexpr const char* kPrompt = "ACCOUNT NUMBER to send your message to (0=LIST)? ";
+
+Account Named(const std::string& name, int16_t timeBalance = 0) {
+  Account a;
+  a.AcctName = FitText(name, kAcctNameWidth);
+  a.TimeBalance = timeBalance;
+  return a;
+}
+
+void SeedAccounts(const std::vector<Account>& accounts) {
+  std::string bytes;
+  for (const Account& a : accounts) bytes += EncodeAccount(a);
+  WriteWholeFile("ACCOUNTS.DAT", bytes);
+}
+
+std::vector<Note> Notes() {
+  std::vector<Note> out;
+  std::string bytes = ReadWholeFile("MESSAGES.DAT");
+  for (size_t at = 0; at + kNoteLength <= bytes.size(); at += kNoteLength) {
+    out.push_back(DecodeNote(reinterpret_cast<const uint8_t*>(bytes.data()) + at));
+  }
+  return out;
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+using SendNoteTest = CallTest;
+
+TEST_F(SendNoteTest, DialogueStoresTheNoteAndFlagsTheRecipient) {
+  Account bob = Named("BOB BAKER", 77);
+  bob.TimeDepositedToday = 5;
+  SeedAccounts({bob, Named("ANN ABLE")});
+  LogIn("ANN ABLE");
+  FakeType("S\r1\rHello Bob, see you!\r \rQ\r");
+  Run();
+
+  const std::string& t = transcript();
+  EXPECT_NE(t.find("Send a Message to Another User"), std::string::npos);
+  EXPECT_NE(t.find(std::string(30, '\xC4')), std::string::npos);
+  EXPECT_NE(t.find("Enter your note below, 70 characters max."), std::string::npos);
+  EXPECT_NE(t.find("(" + std::string(70, '-') + ")"), std::string::npos);
+  EXPECT_NE(t.find("Your message was saved, and the user will see it the next time"),
+            std::string::npos);
+
+  std::vector<Note> notes = Notes();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(EncodeNote(notes[0]), EncodeNote(Note{1, 2, "Hello Bob, see you!"}));
+  Account after = Accounts()[0];
+  bob.NoteWaiting = 1;
+  EXPECT_EQ(EncodeAccount(after), EncodeAccount(bob)) << "only the flag changes";
+}
+
+TEST_F(SendNoteTest, ZeroListsTooLargeAsksAgainEnterCancels) {
+  SeedAccounts({Named("BOB BAKER"), Named("CY CRANE")});
+  // ANN is new: appended as record 3 and not counted this call, so 3 is
+  // asked again like any number past the last account.
+  LogIn("ANN ABLE", false);
+  FakeType("S\r0\r 3\r9\r\rQ\r");  // the list ends with @WAIT@
+  Run();
+  const std::string& t = transcript();
+  EXPECT_EQ(Count(t, kPrompt), 4);
+  EXPECT_NE(t.find("CY CRANE", t.find(kPrompt)), std::string::npos) << "0 lists the accounts";
+  EXPECT_NE(t.find(std::string(30, '-')), std::string::npos) << "rule without ANSI";
+  EXPECT_EQ(t.find("Enter your note below"), std::string::npos);
+  EXPECT_TRUE(Notes().empty());
+  EXPECT_EQ(Accounts().size(), 3u);
+}
+
+// Direct delivery: the recipient's record was read into the buffer and
+// possibly changed (a gift); the change reaches the record as it stands on
+// disk, with the flag, and the caller's own record comes back.
+class DeliveryTest : public CallTest {
+ protected:
+  void SetUp() override {
+    CallTest::SetUp();
+    SeedAccounts({Named("ANN ABLE", 50), Named("BOB BAKER", 10)});
+    WriteWholeFile("MESSAGES.DAT", EncodeNote(Note{2, 1, "older"}) + EncodeNote(Note{}));
+    OpenBankFiles();
+  }
+};
+
+TEST_F(DeliveryTest, GiftAndNoteReachTheRecipientAsItStandsOnDisk) {
+  gBank.AcctNum = 1;
+  gBank.AcctNameTrimmed = "ANN ABLE";
+  ReadAccount(2);
+  gBank.Acct.TimeBalance = static_cast<int16_t>(gBank.Acct.TimeBalance + 15);
+  // Meanwhile BOB, on another node, deposits 5.
+  std::string bytes = ReadWholeFile("ACCOUNTS.DAT");
+  bytes.replace(41, 41, EncodeAccount(Named("BOB BAKER", 15)));
+  WriteWholeFile("ACCOUNTS.DAT", bytes);
+
+  int16_t to = 2;
+  SendNote("I gave you 15 minutes!", to);
+
+  EXPECT_EQ(Accounts()[1].TimeBalance, 30);
+  EXPECT_EQ(Accounts()[1].NoteWaiting, 1);
+  std::vector<Note> notes = Notes();
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(EncodeNote(notes[1]), EncodeNote(Note{2, 1, "I gave you 15 minutes!"}));
+  EXPECT_EQ(gBank.Acct.AcctName, FitText("ANN ABLE", 25));
+  EXPECT_EQ(gBank.Acct.TimeBalance, 50);
+}
+
+TEST_F(DeliveryTest, WithNoCallerSignedInTheBankSends) {
+  gBank.AcctNum = 2;  // the maintenance's record in hand
+  ReadAccount(2);
+  int16_t to = 2;
+  SendNote("You were taxed 3 minutes on your account!", to);
+  EXPECT_EQ(Notes()[1].FromAcct, 0);
+  EXPECT_EQ(gBank.Acct.NoteWaiting, 1);
+}
+
+}  // namespace
+}  // namespace kv

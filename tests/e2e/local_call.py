@@ -1,0 +1,133 @@
+#!/usr/bin/python3
+"""A whole local call of the real door under a pseudo-terminal.
+
+The sysop signs in at the console, deposits 20 minutes and quits; the test
+reads the screen as a terminal shows it and checks ACCOUNTS.DAT byte for
+byte. Also: the usage screen of a door started without a settings file.
+"""
+import os
+import shutil
+import struct
+import sys
+import tempfile
+import time
+
+import pexpect
+import pyte
+
+DOOR = os.path.abspath(sys.argv[1])
+SETTINGS = ["DORINFO1.DEF", "E2E Test BBS", "SAM", "SYSOP", "",
+            "60", "300", "2000", "60", "1000", "30", "500", "5", "30", "500", "2", "250"]
+
+
+class Console:
+    """The door running on a terminal, and what that terminal shows."""
+
+    def __init__(self, args, cwd):
+        env = dict(os.environ, TERM="xterm", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        self.child = pexpect.spawn(DOOR, args, cwd=cwd, env=env, dimensions=(25, 80),
+                                   encoding="utf-8", codec_errors="replace")
+        self.screen = pyte.Screen(80, 25)
+        self.stream = pyte.Stream(self.screen)
+
+    def text(self):
+        return "\n".join(self.screen.display)
+
+    def pump(self, seconds=0.1):
+        try:
+            self.stream.feed(self.child.read_nonblocking(65536, seconds))
+        except pexpect.TIMEOUT:
+            pass
+
+    def wait_for(self, wanted, timeout=10):
+        end = time.time() + timeout
+        while time.time() < end:
+            if wanted in self.text():
+                return
+            self.pump()
+        raise AssertionError("never saw %r; screen:\n%s" % (wanted, self.text()))
+
+    def type(self, keys):
+        self.child.send(keys)
+
+    def wait_exit(self, timeout=15):
+        end = time.time() + timeout
+        while time.time() < end:
+            try:
+                self.pump()
+            except pexpect.EOF:
+                break
+        self.child.close()
+        return self.child.exitstatus
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def local_call(folder):
+    with open(os.path.join(folder, "KELVANE.CFG"), "w", newline="") as f:
+        f.write("\r\n".join(SETTINGS) + "\r\n")
+    door = Console(["KELVANE.CFG", "LOCAL"], folder)
+    door.wait_for("Please enter your full complete name")
+    door.type("Jane Roe\r")
+    door.wait_for("Do you want ANSI graphics")
+    door.type("Y\r")
+    door.wait_for("(500 Min. Left) What?")
+    screen = door.text()
+    check("E2E Test BBS presents Kelvane v1.00" in screen, screen)
+    check("Statement For: JANE ROE" in screen, screen)
+    check("(Q)uit Kelvane   (?)Help" in screen, screen)
+    check("(Local) JANE ROE" in screen, "status line:\n" + screen)
+    check("\u2500" * 64 in screen, "the statement rules are box-drawing lines:\n" + screen)
+
+    door.type("dt\r")
+    door.wait_for("How much time to deposit?")
+    door.type("20\r")
+    door.wait_for("You deposited 20 minutes, leaving 480 minutes left on hand.")
+    door.wait_for("Press [ANY KEY] to continue:")
+    door.type(" ")
+    door.wait_for("(480 Min. Left) What?")
+    door.type("q\r")
+    door.wait_for("HAVE A NICE DAY!!!!")
+    status = door.wait_exit()
+    check(status == 0, "exit status %r" % status)
+
+    accounts = open(os.path.join(folder, "ACCOUNTS.DAT"), "rb").read()
+    check(len(accounts) == 41, "one 41-byte account, got %d bytes" % len(accounts))
+    check(accounts[:25] == b"JANE ROE".ljust(25), accounts[:25])
+    fields = struct.unpack("<8h", accounts[25:41])
+    check(fields == (20, 0, 0, 0, 20, -20, 0, 0), "account fields %r" % (fields,))
+    check(os.path.getsize(os.path.join(folder, "MESSAGES.DAT")) == 0, "MESSAGES.DAT is empty")
+    check(not os.path.exists(os.path.join(folder, "KVERROR.LOG")), "no error was logged")
+
+
+def usage_screen(folder):
+    door = Console([], folder)
+    status = door.wait_exit()
+    out = door.text()
+    check(status == 1, "exit status %r" % status)
+    check("Error:  No configuration file specified" in out, out)
+    check("KELVANE.EXE <full path> **ConfigFile** </M> <options>" in out, out)
+
+
+def main():
+    passed = failed = 0
+    for test in (local_call, usage_screen):
+        folder = tempfile.mkdtemp(prefix="kve2e")
+        try:
+            test(folder)
+            passed += 1
+            print("ok", test.__name__)
+        except Exception as e:  # report every test, then fail
+            failed += 1
+            print("FAILED", test.__name__, e)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
