@@ -37,7 +37,7 @@ $(BENCH)/build.ninja: | deps
 bench: $(BENCH)/build.ninja
 	cmake --build $(BENCH) -j $(JOBS)
 	$(BENCH)/bench/kelvane_bench
-	/usr/bin/python3 bench/idle_cpu.py $(BENCH)/kelvane
+	/usr/bin/python3 bench/door_timing.py $(BENCH)/kelvane
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(BENCH)

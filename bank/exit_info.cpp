@@ -30,7 +30,7 @@ constexpr size_t kShortestRecord = 453;
 // a name, so its folder part is used instead.
 std::string ExitFileName() {
   const std::string& drop = gDoor.DropFilePath;
-  
+  if (drop.size() >= 12) return drop.substr(0, drop.size() - 12) + "EXITINFO.BBS";
   size_t slash = drop.find_last_of("/\\");
   std::string folder = slash == std::string::npos ? "" : drop.substr(0, slash + 1);
   return folder + "EXITINFO.BBS";

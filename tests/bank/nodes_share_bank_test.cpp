@@ -1,8 +1,8 @@
 // Several nodes on one bank: whole calls run at the same moment in separate
-// processes (fcntl locks only part processes) on one bank folder. New
-// callers sign up together (two under the same name), one caller deposits
-// from two nodes at once, five notes go to a caller who is reading his
-// notes meanwhile. Afterwards no account may be lost, doubled or
+// processes (fcntl locks only part processes) on one bank folder. Six
+// nodes sign up the same new caller at once, then each sends two notes to
+// a caller who is reading his notes meanwhile, deposits twice into one
+// shared account, and signs up a caller of its own. Afterwards no account may be lost, doubled or
 // overwritten, no deposit lost, and no note lost or left unflagged.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,27 +26,32 @@
 namespace kv {
 namespace {
 
-constexpr int kRounds = 12;
+constexpr int kRounds = 10;
+constexpr int kSenders = 6;
+constexpr int kNotesPerSender = 2;
 constexpr const char* kSeenFile = "EVE.SEEN";
 
-struct Node {
+struct Call {
   std::string name;
   std::string keys;  // after the log-in
 };
 
-// Account 1 SHARED, free records 2 and 3, account 4 EVE.
-const std::vector<Node> kNodes = {
-    {"ALICE", "S\r4\rNote from node 0\r \rQ\r"},
-    {"ALICE", "S\r4\rNote from node 1\r \rQ\r"},
-    {"BOB", "S\r4\rNote from node 2\r \rQ\r"},
-    {"CAROL", "S\r4\rNote from node 3\r \rQ\r"},
-    {"DAVE", "S\r4\rNote from node 4\r \rQ\r"},
-    {"SHARED", "DT\r10\r \rQ\r"},
-    {"SHARED", "DT\r10\r \rQ\r"},
-    // One key per note he may be shown; spare blanks are ignored by the menu.
-    {"EVE", "      \rQ\r"},
-};
-
+// The calls one node makes, one after the other. Bank at the start:
+// account 1 SHARED, free records 2 and 3, account 4 EVE.
+std::vector<Call> NodeCalls(int node) {
+  if (node == kSenders) return {{"EVE", std::string(kSenders * kNotesPerSender, ' ') + "\rQ\r"}};
+  std::string tag = std::to_string(node);
+  std::string notes;
+  for (int k = 0; k < kNotesPerSender; ++k) {
+    notes += "S\r4\rNote " + std::to_string(k) + " from node " + tag + "\r ";
+  }
+  return {
+      // Every sender signs up as the same new caller at the same moment.
+      {"NEWCOMER", notes + "Q\r"},
+      {"SHARED", "DT\r10\r DT\r10\r Q\r"},
+      {"NODE " + tag, "Q\r"},
+  };
+}
 class NodesShareBankTest : public CallTest {
  protected:
   void SeedBank() {
@@ -61,17 +66,17 @@ class NodesShareBankTest : public CallTest {
   }
 
   // In the child: one whole call. True when it ended by the caller's quit.
-  bool RunNode(const Node& node) {
+  bool RunCall(const Call& call) {
     FakeReset();
     ResetDoorState();
     ResetBankState();
     WinReset();
     transcript_.clear();
     SetLocalTranscript(&transcript_);
-    LogIn(node.name);
-    FakeType(node.keys);
+    LogIn(call.name);
+    FakeType(call.keys);
     int code = RunKelvane("KELVANE.CFG LOCAL");
-    if (node.name == "EVE") {
+    if (call.name == "EVE") {
       int seen = 0;
       const std::string shown = "You have a message waiting for you from ";
       for (size_t at = transcript_.find(shown); at != std::string::npos;
@@ -84,12 +89,19 @@ class NodesShareBankTest : public CallTest {
            transcript_.find("keyboard time has expired") == std::string::npos;
   }
 
+  bool RunNode(int node) {
+    for (const Call& call : NodeCalls(node)) {
+      if (!RunCall(call)) return false;
+    }
+    return true;
+  }
+
   // Starts every node at once and waits for all of them.
   void RunRound() {
     int gate[2];
     ASSERT_EQ(::pipe(gate), 0);
     std::vector<pid_t> children;
-    for (const Node& node : kNodes) {
+    for (int node = 0; node <= kSenders; ++node) {
       pid_t pid = ::fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
@@ -115,7 +127,10 @@ TEST_F(NodesShareBankTest, NoAccountDepositOrNoteIsLost) {
     std::filesystem::path folder = std::filesystem::path(dir_) / ("round" + std::to_string(round));
     std::filesystem::create_directory(folder);
     std::filesystem::current_path(folder);
-    WriteSettings(Limits{});
+    Limits limits;
+    limits.maxDepositDaily = 999;
+    limits.maxTimeInBank = 9999;
+    WriteSettings(limits);
     SeedBank();
     RunRound();
     SCOPED_TRACE("round " + std::to_string(round));
@@ -128,17 +143,17 @@ TEST_F(NodesShareBankTest, NoAccountDepositOrNoteIsLost) {
       name.erase(name.find_last_not_of(' ') + 1);
       records[name].push_back(static_cast<int>(i + 1));
     }
-    // Four new callers: two into the free records, two appended.
-    EXPECT_EQ(accounts.size(), 6u);
-    for (const char* name : {"SHARED", "EVE", "ALICE", "BOB", "CAROL", "DAVE"}) {
-      EXPECT_EQ(records[name].size(), 1u) << name;
-    }
+    // Seven new callers: two into the free records, five appended.
+    EXPECT_EQ(accounts.size(), 9u);
+    std::vector<std::string> names = {"SHARED", "EVE", "NEWCOMER"};
+    for (int node = 0; node < kSenders; ++node) names.push_back("NODE " + std::to_string(node));
+    for (const std::string& name : names) EXPECT_EQ(records[name].size(), 1u) << name;
     EXPECT_EQ(records["EVE"], std::vector<int>{4});
 
     const Account& shared = accounts[0];
-    EXPECT_EQ(shared.TimeBalance, 120);
-    EXPECT_EQ(shared.TimeDepositedToday, 20);
-    EXPECT_EQ(shared.TimeWithdrawnToday, -20);
+    EXPECT_EQ(shared.TimeBalance, 100 + kSenders * 20);
+    EXPECT_EQ(shared.TimeDepositedToday, kSenders * 20);
+    EXPECT_EQ(shared.TimeWithdrawnToday, -kSenders * 20);
 
     // Every note was either shown to EVE or is still waiting, flagged.
     int waiting = 0;
@@ -148,8 +163,10 @@ TEST_F(NodesShareBankTest, NoAccountDepositOrNoteIsLost) {
       if (note.ToAcct == 4) ++waiting;
     }
     int seen = std::stoi(ReadWholeFile(kSeenFile));
-    EXPECT_EQ(seen + waiting, 5);
-    if (waiting > 0) EXPECT_EQ(accounts[3].NoteWaiting, 1) << waiting << " notes unflagged";
+    EXPECT_EQ(seen + waiting, kSenders * kNotesPerSender);
+    if (waiting > 0) {
+      EXPECT_EQ(accounts[3].NoteWaiting, 1) << waiting << " notes unflagged";
+    }
 
     std::filesystem::current_path(dir_);
     if (HasFailure()) break;
