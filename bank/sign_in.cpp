@@ -49,7 +49,7 @@ std::string MatchName(const std::string& userName) {
 // (else after the last record). The whole file stays locked meanwhile, so
 // two nodes never create the same caller twice nor take the same record.
 void FindOrCreateAccount() {
-  // x
+  FileLock lock(gBank.Accounts);
   // One read of the whole file, scanned in memory.
   std::vector<uint8_t> all = gBank.Accounts.ReadAll();
   int32_t count = static_cast<int32_t>(all.size() / kAccountLength);

@@ -4,6 +4,8 @@
 // a caller who is reading his notes meanwhile, deposits twice into one
 // shared account, and signs up a caller of its own. Afterwards no account may be lost, doubled or
 // overwritten, no deposit lost, and no note lost or left unflagged.
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,9 +28,11 @@
 namespace kv {
 namespace {
 
-constexpr int kRounds = 10;
+constexpr int kRounds = 5;
 constexpr int kSenders = 6;
-constexpr int kNotesPerSender = 2;
+constexpr int kNewcomerSteps = 4;
+constexpr int kSteps = kNewcomerSteps + 2;
+constexpr int kNotes = kSenders * kNewcomerSteps;
 constexpr const char* kSeenFile = "EVE.SEEN";
 
 struct Call {
@@ -36,22 +40,42 @@ struct Call {
   std::string keys;  // after the log-in
 };
 
-// The calls one node makes, one after the other. Bank at the start:
-// account 1 SHARED, free records 2 and 3, account 4 EVE.
-std::vector<Call> NodeCalls(int node) {
-  if (node == kSenders) return {{"EVE", std::string(kSenders * kNotesPerSender, ' ') + "\rQ\r"}};
+// The call a node makes at a step; every node starts its step's call at
+// the same moment. Bank at the start: account 1 SHARED, free records 2
+// and 3, account 4 EVE.
+Call NodeCall(int node, int step) {
+  // EVE reads her notes at every step, one key for each note shown.
+  if (node == kSenders) return {"EVE", std::string(kNotes, ' ') + "\rQ\r"};
   std::string tag = std::to_string(node);
-  std::string notes;
-  for (int k = 0; k < kNotesPerSender; ++k) {
-    notes += "S\r4\rNote " + std::to_string(k) + " from node " + tag + "\r ";
+  if (step < kNewcomerSteps) {
+    // All senders sign up the same new caller at once, and send EVE a note.
+    return {"NEWCOMER " + std::to_string(step),
+            "S\r4\rNote " + std::to_string(step) + " from node " + tag + "\r Q\r"};
   }
-  return {
-      // Every sender signs up as the same new caller at the same moment.
-      {"NEWCOMER", notes + "Q\r"},
-      {"SHARED", "DT\r10\r DT\r10\r Q\r"},
-      {"NODE " + tag, "Q\r"},
-  };
+  if (step == kNewcomerSteps) return {"SHARED", "DT\r10\r DT\r10\r Q\r"};
+  return {"NODE " + tag, "Q\r"};
 }
+
+// A barrier shared by the forked nodes.
+struct SharedBarrier {
+  explicit SharedBarrier(unsigned count) {
+    void* at = ::mmap(nullptr, sizeof(pthread_barrier_t), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    barrier = static_cast<pthread_barrier_t*>(at);
+    pthread_barrierattr_t attr;
+    pthread_barrierattr_init(&attr);
+    pthread_barrierattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+    pthread_barrier_init(barrier, &attr, count);
+    pthread_barrierattr_destroy(&attr);
+  }
+  ~SharedBarrier() {
+    pthread_barrier_destroy(barrier);
+    ::munmap(barrier, sizeof(pthread_barrier_t));
+  }
+  void Wait() { pthread_barrier_wait(barrier); }
+  pthread_barrier_t* barrier;
+};
+
 class NodesShareBankTest : public CallTest {
  protected:
   void SeedBank() {
@@ -83,37 +107,35 @@ class NodesShareBankTest : public CallTest {
            at = transcript_.find(shown, at + 1)) {
         ++seen;
       }
+      if (PathExists(kSeenFile)) seen += std::stoi(ReadWholeFile(kSeenFile));
       WriteWholeFile(kSeenFile, std::to_string(seen));
     }
     return code == 0 && transcript_.find("HAVE A NICE DAY") != std::string::npos &&
            transcript_.find("keyboard time has expired") == std::string::npos;
   }
 
-  bool RunNode(int node) {
-    for (const Call& call : NodeCalls(node)) {
-      if (!RunCall(call)) return false;
+  // In the child: every step's call, waiting for all nodes before each.
+  bool RunNode(int node, SharedBarrier& gate) {
+    bool ok = true;
+    for (int step = 0; step < kSteps; ++step) {
+      gate.Wait();
+      ok = RunCall(NodeCall(node, step)) && ok;
     }
-    return true;
+    return ok;
   }
 
-  // Starts every node at once and waits for all of them.
   void RunRound() {
-    int gate[2];
-    ASSERT_EQ(::pipe(gate), 0);
+    SharedBarrier gate(kSenders + 1);
     std::vector<pid_t> children;
     for (int node = 0; node <= kSenders; ++node) {
       pid_t pid = ::fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
-        ::close(gate[1]);
-        char c;
-        (void)!::read(gate[0], &c, 1);  // returns when the parent opens the gate
-        _exit(RunNode(node) ? 0 : 1);
+        ::alarm(60);  // a node stuck at the barrier ends instead of hanging the test
+        _exit(RunNode(node, gate) ? 0 : 1);
       }
       children.push_back(pid);
     }
-    ::close(gate[0]);
-    ::close(gate[1]);
     for (pid_t pid : children) {
       int status = 0;
       ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -143,10 +165,11 @@ TEST_F(NodesShareBankTest, NoAccountDepositOrNoteIsLost) {
       name.erase(name.find_last_not_of(' ') + 1);
       records[name].push_back(static_cast<int>(i + 1));
     }
-    // Seven new callers: two into the free records, five appended.
-    EXPECT_EQ(accounts.size(), 9u);
-    std::vector<std::string> names = {"SHARED", "EVE", "NEWCOMER"};
+    // Ten new callers: two into the free records, eight appended.
+    std::vector<std::string> names = {"SHARED", "EVE"};
+    for (int k = 0; k < kNewcomerSteps; ++k) names.push_back("NEWCOMER " + std::to_string(k));
     for (int node = 0; node < kSenders; ++node) names.push_back("NODE " + std::to_string(node));
+    EXPECT_EQ(accounts.size(), names.size());
     for (const std::string& name : names) EXPECT_EQ(records[name].size(), 1u) << name;
     EXPECT_EQ(records["EVE"], std::vector<int>{4});
 
@@ -163,7 +186,7 @@ TEST_F(NodesShareBankTest, NoAccountDepositOrNoteIsLost) {
       if (note.ToAcct == 4) ++waiting;
     }
     int seen = std::stoi(ReadWholeFile(kSeenFile));
-    EXPECT_EQ(seen + waiting, kSenders * kNotesPerSender);
+    EXPECT_EQ(seen + waiting, kNotes);
     if (waiting > 0) {
       EXPECT_EQ(accounts[3].NoteWaiting, 1) << waiting << " notes unflagged";
     }

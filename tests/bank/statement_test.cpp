@@ -188,8 +188,9 @@ TEST_F(StatementTest, RecordsFromOneHundredAreOneColumnWider) {
   LogIn(kCaller);
   FakeType("V\rC\r \rQ\r");
   Run();
-  EXPECT_TRUE(Shows(transcript(), "\r\n 99 HOLDER 99" + Blanks(18) + "0          0            0"));
-  EXPECT_TRUE(Shows(transcript(), "\r\n 100 HOLDER 100" + Blanks(17) + "0          0            0"));
+  const std::string zeros = "0          0            0      N\r\n";
+  EXPECT_TRUE(Shows(transcript(), "\r\n 99 HOLDER 99" + Blanks(18) + zeros));
+  EXPECT_TRUE(Shows(transcript(), "\r\n 100 HOLDER 100" + Blanks(17) + zeros));
 }
 
 TEST_F(StatementTest, ListingShowsTheCallerAsStored) {
@@ -201,7 +202,8 @@ TEST_F(StatementTest, ListingShowsTheCallerAsStored) {
   LogIn(kCaller);
   FakeType("V\r \rQ\r");
   Run();
-  EXPECT_TRUE(Shows(transcript(), "  1 ANN ABLE" + Blanks(19) + "0          0            0      N\r\n"));
+  EXPECT_TRUE(
+      Shows(transcript(), "  1 ANN ABLE" + Blanks(19) + "0          0            0      N\r\n"));
 }
 
 TEST_F(StatementTest, CallerRecordIsBackAfterTheListing) {

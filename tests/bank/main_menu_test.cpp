@@ -1,0 +1,200 @@
+// The door's main program and menu: the command line and its switches, the
+// settings file, the error handler, the menu's dimming, hints, refusals and
+// redraws, and who is the sysop.
+#include "bank/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include "bank/bank_state.h"
+#include "call_fixture.h"
+#include "doorkit/door_state.h"
+#include "platform/files.h"
+#include "platform/video.h"
+
+namespace kv {
+namespace {
+
+using MainMenuTest = CallTest;
+
+int Count(const std::string& haystack, const std::string& needle) {
+  int n = 0;
+  for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(MainMenuTest, NoCommandLineShowsTheUsageScreenAndTouchesNothing) {
+  EXPECT_EQ(Run(""), 1);
+  EXPECT_NE(transcript().find("Error:  No configuration file specified\r\n"), std::string::npos);
+  EXPECT_NE(transcript().find("KELVANE.EXE <full path> **ConfigFile** </M> <options>"), std::string::npos);
+  EXPECT_NE(transcript().find("  immediatly following the name of the config. file!"), std::string::npos);
+  EXPECT_FALSE(PathExists("ACCOUNTS.DAT"));
+  EXPECT_FALSE(PathExists("KVERROR.LOG"));
+}
+
+TEST_F(MainMenuTest, SwitchesAreRecognisedInAnyCaseAndOrder) {
+  WriteWholeFile("EXITINFO.BBS", std::string(904, '\0'));
+  LogIn("JOHN DOE");
+  FakeType("Q\r");
+  EXPECT_EQ(Run("KELVANE.CFG local /d -x1 /X2 locked:19200"), 0);
+  EXPECT_EQ(gBank.DebugMode, 1);
+  EXPECT_EQ(gBank.QbbsMode, 2);  // each word in turn: /X2 after /X1 wins
+  for (const char* shown : {"\xFE DEBUG MODE: ON", "\xFE QBBS 2.76 MODE: ON", "\xFE QBBS 2.80 MODE: ON",
+                            "\xFE Locked baud at: 19200"}) {
+    EXPECT_NE(transcript().find(shown), std::string::npos) << shown;
+  }
+}
+
+TEST_F(MainMenuTest, MaintenanceSwitchEndsBeforeTheDoorStarts) {
+  EXPECT_EQ(Run("KELVANE.CFG /M /D"), 1);
+  EXPECT_NE(transcript().find("\xFE MAINT RUN: ON"), std::string::npos);
+  EXPECT_EQ(transcript().find("DEBUG MODE"), std::string::npos);  // words after /M are not seen
+  EXPECT_FALSE(PathExists("ACCOUNTS.DAT"));
+}
+
+TEST_F(MainMenuTest, MissingSettingsFileIsReported) {
+  EXPECT_EQ(Run("NOSUCH.CFG LOCAL"), 1);
+  EXPECT_NE(transcript().find("Configuration file ( NOSUCH.CFG ) not found!"), std::string::npos);
+}
+
+TEST_F(MainMenuTest, SettingsNumbersAreReadLeniently) {
+  WriteWholeFile("KELVANE.CFG",
+                 "D\r\nB\r\nS\r\nL\r\nreserved\r\n30\r\n 30 minutes\r\nlots\r\n2.5\r\n-4\r\n"
+                 "1e2\r\n7\r\n8\r\n9\r\n10\r\n11\r\n2.5\r\nline 18 is never read\r\n");
+  LogIn("JOHN DOE");
+  FakeType("Q\r");
+  ASSERT_EQ(Run(), 0);
+  const BankSettings& s = gBank.Settings;
+  EXPECT_EQ(s.MaxDepositDaily, 30);
+  EXPECT_EQ(s.MaxTimeInBank, 30);
+  EXPECT_EQ(s.MaxKiloInBank, 0);
+  EXPECT_EQ(s.MaxTimeWithdrawDaily, 2.5f);
+  EXPECT_EQ(s.MaxKiloWithdrawDaily, -4);
+  EXPECT_EQ(s.MaxTimeLoan, 100);
+  EXPECT_EQ(s.TaxRich, 11);
+  EXPECT_EQ(s.RichAccount, 2);  // half to even
+
+  WriteWholeFile("KELVANE.CFG", "D\r\nB\r\nS\r\nL\r\n\r\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n3.5\n");
+  LogIn("JOHN DOE");
+  FakeType("Q\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(gBank.Settings.RichAccount, 4);
+}
+
+TEST_F(MainMenuTest, ShortSettingsFileIsLoggedAsError62) {
+  WriteWholeFile("KELVANE.CFG", "D\r\nB\r\nS\r\nL\r\n\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n");
+  LogIn("JOHN DOE");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(ReadWholeFile("KVERROR.LOG"),
+            "Error  62  occurred on 12:00:00, 12-14-2026 while user JOHN DOE was online.\r\n");
+  EXPECT_NE(transcript().find("Error  62 !!!!"), std::string::npos);
+  EXPECT_NE(transcript().find("*** DOUBLE CHECK THAT YOU ARE PUTTING YOUR CONFIG. FILE FIRST!!! ***"),
+            std::string::npos);
+  EXPECT_EQ(transcript().find("Error opening a data file!!!"), std::string::npos);
+  EXPECT_FALSE(PathExists("ACCOUNTS.DAT"));  // nothing was signed in
+}
+
+TEST_F(MainMenuTest, ErrorLogLinesAreAppended) {
+  WriteWholeFile("KELVANE.CFG", "D\r\nB\r\nS\r\nL\r\n");
+  LogIn("A");
+  Run();
+  LogIn("B");
+  Run();
+  std::string log = ReadWholeFile("KVERROR.LOG");
+  EXPECT_EQ(Count(log, "Error  62  occurred on"), 2);
+  EXPECT_NE(log.find("while user B was online.\r\n"), std::string::npos);
+}
+
+TEST_F(MainMenuTest, HintsAndRefusalsAskAgainWithoutRedrawing) {
+  Limits l;
+  l.maxDepositDaily = 0;  // nothing may be deposited today
+  WriteSettings(l);
+  LogIn("JOHN DOE");
+  FakeType("d\r");
+  FakeType("W\r");
+  FakeType("t\r");
+  FakeType("dt\r");
+  FakeType("Q\r");
+  ASSERT_EQ(Run(), 0);
+  const std::string& t = transcript();
+  EXPECT_NE(t.find("Try using short-cut keys, like DT for deposit time, DK for deposit kilo's!"), std::string::npos);
+  EXPECT_NE(t.find("Try using short-cut keys, like WT for withdraw time, WK for withdraw kilo's!"), std::string::npos);
+  EXPECT_NE(t.find("Try using short-cut keys, like TT for transfer time, TK for transfer kilo's!"), std::string::npos);
+  EXPECT_NE(t.find("You have already deposited the maximum amount today!"), std::string::npos);
+  EXPECT_EQ(Count(t, " presents "), 1);
+  EXPECT_EQ(Count(t, "What? "), 5);
+}
+
+TEST_F(MainMenuTest, EveryOtherAnswerRedrawsTheMenu) {
+  LogIn("JOHN DOE");
+  FakeType("\r");    // Enter alone
+  FakeType("!\r");   // not the sysop
+  FakeType("L\r");   // the loan office is not in this version
+  FakeType("zz\r");  // not accepted at all
+  FakeType("Q\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Count(transcript(), " presents "), 5);
+  EXPECT_EQ(transcript().find("SysOp Menu"), std::string::npos);
+}
+
+TEST_F(MainMenuTest, UnusableEntriesAreDimmed) {
+  Limits l;
+  l.maxDepositDaily = 0;
+  l.maxKiloWithdrawDaily = 0;
+  WriteSettings(l);
+  LogIn("JOHN DOE");
+  ASSERT_EQ(Run(), 0);  // the keyboard time-out ends the call at the menu
+  // Rows of the last menu drawn: statement (7 lines, 2 line ends) below
+  // the title and an empty line, then the menu lines.
+  std::string deposit = "(D)eposit (T)ime/(K)ilobytes";
+  int row = 0;
+  for (int r = 0; r < 23; ++r) {
+    if (VideoRowText(r).rfind(deposit, 0) == 0) row = r;
+  }
+  ASSERT_GT(row, 0);
+  auto attr = [](int r, int c) { return gVideo.cells[r][c].attr & 0x0F; };
+  EXPECT_EQ(attr(row, 1), 0x0E);       // D of Deposit
+  EXPECT_EQ(attr(row, 11), 0x08);      // T of Time: dimmed
+  EXPECT_EQ(attr(row, 18), 0x0E);      // K of Kilobytes
+  EXPECT_EQ(attr(row + 1, 12), 0x0E);  // withdraw Time
+  EXPECT_EQ(attr(row + 1, 19), 0x08);  // withdraw Kilobytes: dimmed
+}
+
+TEST_F(MainMenuTest, OnlyTheConfiguredSysopIsTheSysop) {
+  LogIn("SYSOP SMITH");  // a first name of Sysop proves nothing
+  FakeType("Q\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(gDoor.IsSysop, 0);
+  EXPECT_EQ(transcript().find("SysOp Menu"), std::string::npos);
+
+  TearDown();
+  SetUp();
+  LogIn("Sam Sysop");  // the settings name Sam Sysop as the sysop
+  FakeType("Q\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(gDoor.IsSysop, 1);
+  EXPECT_NE(transcript().find("(!)SysOp Menu"), std::string::npos);
+}
+
+TEST_F(MainMenuTest, AboutScreenAndHelpFile) {
+  WriteWholeFile("KVHELP.ASC", "Help for @FIRST@\r\n");
+  LogIn("JOHN DOE");
+  FakeType("/\r");
+  FakeType(" ");
+  FakeType("?\r");
+  FakeType(" ");
+  FakeType("Q\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_NE(transcript().find("Kelvane, Version 1.00"), std::string::npos);
+  EXPECT_NE(transcript().find("Help for John"), std::string::npos);
+}
+
+TEST_F(MainMenuTest, QuitSaysGoodbyeWithAQuoteAndTheBoardName) {
+  LogIn("JOHN DOE");
+  FakeType("Q\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_NE(transcript().find("Returning to The Test Board. . . "), std::string::npos);
+  EXPECT_NE(transcript().find(gDoor.ExitQuote + "\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kv
