@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "bank/bank_state.h"
 #include "call_fixture.h"
 #include "doorkit/door_state.h"
@@ -102,6 +104,31 @@ TEST_F(MainMenuTest, ErrorLogLinesAreAppended) {
   std::string log = ReadWholeFile("KVERROR.LOG");
   EXPECT_EQ(Count(log, "Error  62  occurred on"), 2);
   EXPECT_NE(log.find("while user B was online.\r\n"), std::string::npos);
+}
+
+// Garbage settings files: the door either starts or stops with a logged
+// error; it never crashes.
+TEST_F(MainMenuTest, GarbageSettingsFilesNeverCrashTheDoor) {
+  std::mt19937 random(99);
+  for (int round = 0; round < 40; ++round) {
+    std::string bytes;
+    int lines = static_cast<int>(random() % 22);
+    for (int i = 0; i < lines; ++i) {
+      int n = static_cast<int>(random() % 12);
+      for (int j = 0; j < n; ++j) bytes.push_back(static_cast<char>(random() % 256));
+      bytes += random() % 2 ? "\r\n" : "\n";
+    }
+    WriteWholeFile("KELVANE.CFG", bytes);
+    DeleteFile("KVERROR.LOG");
+    LogIn("JOHN DOE");
+    FakeType("Q\r");
+    int code = Run();
+    if (code != 0) {
+      EXPECT_TRUE(PathExists("KVERROR.LOG")) << round;
+    }
+    ResetBankState();
+    ResetDoorState();
+  }
 }
 
 TEST_F(MainMenuTest, HintsAndRefusalsAskAgainWithoutRedrawing) {

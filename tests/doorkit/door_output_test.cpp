@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "doorkit/door_state.h"
 #include "door_fixture.h"
 #include "remote_line.h"
@@ -147,6 +149,39 @@ TEST_F(DoorOutputTest, LostCarrierEndsTheCallInLocalMode) {
   EXPECT_EQ(gDoor.BaudRate, 1);
   EXPECT_EQ(gDoor.CarrierLost, 1);
   EXPECT_NE(transcript_.find("Carrier Dropped..."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// Garbage in a display file or a text: whatever the bytes, the door neither
+// crashes nor hangs, and the cursor stays inside the caller's window.
+TEST_F(DoorOutputTest, RandomTextsNeverLeaveTheWindow) {
+  std::mt19937 random(1234);
+  const std::string pieces[] = {"@", "X", "@X", "@@", "\x1b[", ";", "7", "2J", "@WAIT@", "\r\n",
+                                "\t", "\b", "@USER@", "@CLS@", "m", "H", "\x0c", "A", "0"};
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    int n = static_cast<int>(random() % 40);
+    for (int i = 0; i < n; ++i) {
+      if (random() % 3 == 0) {
+        text.push_back(static_cast<char>(random() % 256));
+      } else {
+        text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+      }
+    }
+    FakeType(" ");
+    Ends([&] { DoorPrint(text, 0, 0, static_cast<int>(random() % 16)); });
+    int row = 0, column = 0;
+    WinGetCursor(1, row, column);
+    ASSERT_GE(row, 1);
+    ASSERT_LE(row, 23);
+    ASSERT_GE(column, 1);
+    ASSERT_LE(column, 80);
+  }
 }
 
 }  // namespace
