@@ -27,6 +27,8 @@ constexpr double kFieldMin = -32768;
 
 void Refuse(const std::string& text) { DoorPrint(text, 0, 1, 12); }
 
+constexpr double kMostMinutesInCall = 1439;
+
 // Asks for the amount; false when the caller cancels.
 bool AskAmount(const std::string& prompt, const std::string& cancelText, double& amount) {
   gDoor.ValidKeys = "0123456789";
@@ -75,6 +77,11 @@ void WithdrawMinutes() {
       Refuse("and you may only withdraw a total of" + NumberText(dailyRoom) + " minutes today!");
     } else if (a > acct.TimeBalance) {
       Refuse("You only have " + NumberText(acct.TimeBalance) + " minutes in your account!");
+    } else if (gDoor.TimeLeft + a > kMostMinutesInCall) {
+      // A call's time is kept as a minute of the day: it cannot hold more
+      // than a day's minutes, so more is not paid out.
+      Refuse("You may only withdraw a maximum of" +
+             NumberText(std::max(0.0, kMostMinutesInCall - gDoor.TimeLeft)) + " minutes!");
     } else {
       const double left = gDoor.TimeLeft;
       const auto amount = static_cast<int16_t>(a);

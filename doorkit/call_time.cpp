@@ -22,6 +22,9 @@ float MinutesLeft() {
 void AdjustTime(float& minutes) {
   float left = MinutesLeft();
   if (-minutes > left) minutes = -left;
+  // The end of the call is a minute of the day: a call never holds more
+  // than 1439 minutes, or the count would wrap round to a few.
+  if (left + minutes > 1439) minutes = 1439 - left;
   gDoor.TimeAdjusted += minutes;
   gDoor.EndMinute += minutes;
 }

@@ -1,8 +1,8 @@
 // Several nodes on one bank: whole calls run at the same moment in separate
 // processes (fcntl locks only part processes) on one bank folder. Six
-// nodes sign up the same new caller at once, then each sends two notes to
-// a caller who is reading his notes meanwhile, deposits twice into one
-// shared account, and signs up a caller of its own. Afterwards no account may be lost, doubled or
+// nodes repeatedly sign up the same new caller at once and leave notes,
+// some for a caller who is reading his notes meanwhile; then they deposit
+// into one shared account and each signs up a caller of its own. Afterwards no account may be lost, doubled or
 // overwritten, no deposit lost, and no note lost or left unflagged.
 #include <pthread.h>
 #include <sys/mman.h>
@@ -30,9 +30,10 @@ namespace {
 
 constexpr int kRounds = 5;
 constexpr int kSenders = 6;
-constexpr int kNewcomerSteps = 4;
+constexpr int kNewcomerSteps = 6;
 constexpr int kSteps = kNewcomerSteps + 2;
-constexpr int kNotes = kSenders * kNewcomerSteps;
+constexpr int kOtherAccounts = 5000;
+constexpr int kOtherNotes = 2000;
 constexpr const char* kSeenFile = "EVE.SEEN";
 
 struct Call {
@@ -41,16 +42,21 @@ struct Call {
 };
 
 // The call a node makes at a step; every node starts its step's call at
-// the same moment. Bank at the start: account 1 SHARED, free records 2
-// and 3, account 4 EVE.
+// the same moment. At each newcomer step every sender signs up the same new
+// caller and leaves a note for account 5, and one of them a note for EVE,
+// who signs in at every step, reads what is waiting, and stays on a while.
 Call NodeCall(int node, int step) {
-  // EVE reads her notes at every step, one key for each note shown.
-  if (node == kSenders) return {"EVE", std::string(kNotes, ' ') + "\rQ\r"};
+  if (node == kSenders) {
+    std::string keys(kNewcomerSteps, ' ');
+    for (int i = 0; i < 8; ++i) keys += "A\r ";
+    return {"EVE", keys + "Q\r"};
+  }
   std::string tag = std::to_string(node);
   if (step < kNewcomerSteps) {
-    // All senders sign up the same new caller at once, and send EVE a note.
-    return {"NEWCOMER " + std::to_string(step),
-            "S\r4\rNote " + std::to_string(step) + " from node " + tag + "\r Q\r"};
+    std::string keys;
+    if (step % kSenders == node) keys += "S\r4\rFor Eve at step " + std::to_string(step) + "\r ";
+    keys += "S\r5\rNote " + std::to_string(step) + " from node " + tag + "\r ";
+    return {"NEWCOMER " + std::to_string(step), keys + "Q\r"};
   }
   if (step == kNewcomerSteps) return {"SHARED", "DT\r10\r DT\r10\r Q\r"};
   return {"NODE " + tag, "Q\r"};
@@ -78,15 +84,25 @@ struct SharedBarrier {
 
 class NodesShareBankTest : public CallTest {
  protected:
+  // A bank of some size, so that reading and scanning its files takes
+  // time, as it does on a busy board: account 1 SHARED, free records 2 and
+  // 3, account 4 EVE, then other callers; their notes fill MESSAGES.DAT.
   void SeedBank() {
-    Account shared, freeRecord, eve;
+    Account shared, freeRecord, eve, other;
     shared.AcctName = "SHARED";
     shared.TimeBalance = 100;
     freeRecord.AcctName = "DELETED";
     eve.AcctName = "EVE";
-    WriteWholeFile("ACCOUNTS.DAT", EncodeAccount(shared) + EncodeAccount(freeRecord) +
-                                       EncodeAccount(freeRecord) + EncodeAccount(eve));
-    WriteWholeFile("MESSAGES.DAT", "");
+    std::string accounts = EncodeAccount(shared) + EncodeAccount(freeRecord) +
+                           EncodeAccount(freeRecord) + EncodeAccount(eve);
+    for (int i = 0; i < kOtherAccounts; ++i) {
+      other.AcctName = "OTHER " + std::to_string(i);
+      accounts += EncodeAccount(other);
+    }
+    WriteWholeFile("ACCOUNTS.DAT", accounts);
+    std::string notes;
+    for (int i = 0; i < kOtherNotes; ++i) notes += EncodeNote(Note{5, 6, "for another"});
+    WriteWholeFile("MESSAGES.DAT", notes);
   }
 
   // In the child: one whole call. True when it ended by the caller's quit.
@@ -169,7 +185,7 @@ TEST_F(NodesShareBankTest, NoAccountDepositOrNoteIsLost) {
     std::vector<std::string> names = {"SHARED", "EVE"};
     for (int k = 0; k < kNewcomerSteps; ++k) names.push_back("NEWCOMER " + std::to_string(k));
     for (int node = 0; node < kSenders; ++node) names.push_back("NODE " + std::to_string(node));
-    EXPECT_EQ(accounts.size(), names.size());
+    EXPECT_EQ(accounts.size(), names.size() + kOtherAccounts);
     for (const std::string& name : names) EXPECT_EQ(records[name].size(), 1u) << name;
     EXPECT_EQ(records["EVE"], std::vector<int>{4});
 
@@ -178,17 +194,20 @@ TEST_F(NodesShareBankTest, NoAccountDepositOrNoteIsLost) {
     EXPECT_EQ(shared.TimeDepositedToday, kSenders * 20);
     EXPECT_EQ(shared.TimeWithdrawnToday, -kSenders * 20);
 
-    // Every note was either shown to EVE or is still waiting, flagged.
-    int waiting = 0;
+    // No note lost or overwritten; every note for EVE either shown to her
+    // or still waiting, flagged.
+    int forOthers = 0, forEve = 0;
     std::string bytes = ReadWholeFile("MESSAGES.DAT");
     for (size_t at = 0; at + kNoteLength <= bytes.size(); at += kNoteLength) {
       Note note = DecodeNote(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
-      if (note.ToAcct == 4) ++waiting;
+      if (note.ToAcct == 5) ++forOthers;
+      if (note.ToAcct == 4) ++forEve;
     }
+    EXPECT_EQ(forOthers, kOtherNotes + kSenders * kNewcomerSteps);
     int seen = std::stoi(ReadWholeFile(kSeenFile));
-    EXPECT_EQ(seen + waiting, kNotes);
-    if (waiting > 0) {
-      EXPECT_EQ(accounts[3].NoteWaiting, 1) << waiting << " notes unflagged";
+    EXPECT_EQ(seen + forEve, kNewcomerSteps);
+    if (forEve > 0) {
+      EXPECT_EQ(accounts[3].NoteWaiting, 1) << forEve << " notes unflagged";
     }
 
     std::filesystem::current_path(dir_);

@@ -190,3 +190,32 @@ TEST_F(WithdrawTest, NothingOrZeroCancels) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// A call holds at most a day's minutes (1439): more is not paid out, so no
+// minute leaves the account without reaching the caller.
+TEST_F(CallTest, WithdrawalNeverTakesTheCallPastADaysMinutes) {
+  Limits l;
+  l.maxTimeInBank = 5000;
+  l.maxTimeWithdrawDaily = 2000;
+  WriteSettings(l);
+  Account a;
+  a.AcctName = FitText("JOHN DOE", kAcctNameWidth);
+  a.TimeBalance = 1200;
+  WriteWholeFile("ACCOUNTS.DAT", EncodeAccount(a));
+  LogIn("JOHN DOE");
+  FakeType("WT\r");
+  FakeType("999\r");
+  FakeType("939\r");
+  FakeType(" ");
+  FakeType("Q\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_NE(transcript().find("You may only withdraw a maximum of 939 minutes!"), std::string::npos);
+  EXPECT_EQ(Accounts()[0].TimeBalance, 1200 - 939);
+  EXPECT_NE(transcript().find("leaving 1439 minutes left on hand."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kv

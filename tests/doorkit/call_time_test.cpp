@@ -34,9 +34,14 @@ TEST_F(CallTimeTest, AdjustTimeNeverTakesMoreThanIsLeft) {
   AdjustTime(give);
   EXPECT_EQ(MinutesLeft(), 25);
   EXPECT_EQ(gDoor.TimeAdjusted, -35);
+  float tooMuch = 2000;
+  AdjustTime(tooMuch);
+  EXPECT_EQ(tooMuch, 1439 - 25);
+  EXPECT_EQ(MinutesLeft(), 1439);
+  EXPECT_EQ(gDoor.TimeAdjusted, -35 + 1414);
   float none = 0;
   AdjustTime(none);
-  EXPECT_EQ(gDoor.TimeAdjusted, -35);
+  EXPECT_EQ(gDoor.TimeAdjusted, -35 + 1414);
 }
 
 TEST_F(CallTimeTest, ChatAcrossMidnightCreditsWholeMinutes) {
