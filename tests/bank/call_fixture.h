@@ -100,6 +100,39 @@ class CallTest : public ::testing::Test {
 
 #include "bank/account_file.h"
 
+namespace kv {
+
+// One account's figures, for tests that start from an existing account.
+struct Preset {
+  int timeBalance = 0, kiloBalance = 0;
+  int depositedToday = 0, withdrawnToday = 0, kiloWithdrawnToday = 0;
+};
+
+// Writes ACCOUNTS.DAT holding the one account.
+inline void PutAccount(const std::string& name, const Preset& p) {
+  Account a;
+  a.AcctName = name;
+  a.TimeBalance = static_cast<int16_t>(p.timeBalance);
+  a.KiloBalance = static_cast<int16_t>(p.kiloBalance);
+  a.TimeDepositedToday = static_cast<int16_t>(p.depositedToday);
+  a.TimeWithdrawnToday = static_cast<int16_t>(p.withdrawnToday);
+  a.KiloWithdrawnToday = static_cast<int16_t>(p.kiloWithdrawnToday);
+  WriteWholeFile("ACCOUNTS.DAT", EncodeAccount(a));
+}
+
+// How often part stands in text.
+inline int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+inline bool Shows(const std::string& transcript, const std::string& text) {
+  return transcript.find(text) != std::string::npos;
+}
+
+}  // namespace kv
+
 inline kv::Account kv::CallTest::DecodeAccountBytes(const std::string& b) {
   return DecodeAccount(reinterpret_cast<const uint8_t*>(b.data()));
 }

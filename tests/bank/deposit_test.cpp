@@ -16,27 +16,8 @@ namespace {
 // kilobytes.
 constexpr const char* kCaller = "ANN ABLE";
 
-struct Preset {
-  int timeBalance = 0, kiloBalance = 0;
-  int depositedToday = 0, withdrawnToday = 0, kiloWithdrawnToday = 0;
-};
+void PutCaller(const Preset& p) { PutAccount(kCaller, p); }
 
-void PutCaller(const Preset& p) {
-  Account a;
-  a.AcctName = kCaller;
-  a.TimeBalance = static_cast<int16_t>(p.timeBalance);
-  a.KiloBalance = static_cast<int16_t>(p.kiloBalance);
-  a.TimeDepositedToday = static_cast<int16_t>(p.depositedToday);
-  a.TimeWithdrawnToday = static_cast<int16_t>(p.withdrawnToday);
-  a.KiloWithdrawnToday = static_cast<int16_t>(p.kiloWithdrawnToday);
-  WriteWholeFile("ACCOUNTS.DAT", EncodeAccount(a));
-}
-
-int Occurrences(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 using DepositTest = CallTest;
 

@@ -18,12 +18,6 @@ namespace {
 
 using MainMenuTest = CallTest;
 
-int Count(const std::string& haystack, const std::string& needle) {
-  int n = 0;
-  for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
-  return n;
-}
-
 TEST_F(MainMenuTest, NoCommandLineShowsTheUsageScreenAndTouchesNothing) {
   EXPECT_EQ(Run(""), 1);
   EXPECT_NE(transcript().find("Error:  No configuration file specified\r\n"), std::string::npos);
@@ -102,7 +96,7 @@ TEST_F(MainMenuTest, ErrorLogLinesAreAppended) {
   LogIn("B");
   Run();
   std::string log = ReadWholeFile("KVERROR.LOG");
-  EXPECT_EQ(Count(log, "Error  62  occurred on"), 2);
+  EXPECT_EQ(Occurrences(log, "Error  62  occurred on"), 2);
   EXPECT_NE(log.find("while user B was online.\r\n"), std::string::npos);
 }
 
@@ -147,8 +141,8 @@ TEST_F(MainMenuTest, HintsAndRefusalsAskAgainWithoutRedrawing) {
   EXPECT_NE(t.find("Try using short-cut keys, like WT for withdraw time, WK for withdraw kilo's!"), std::string::npos);
   EXPECT_NE(t.find("Try using short-cut keys, like TT for transfer time, TK for transfer kilo's!"), std::string::npos);
   EXPECT_NE(t.find("You have already deposited the maximum amount today!"), std::string::npos);
-  EXPECT_EQ(Count(t, " presents "), 1);
-  EXPECT_EQ(Count(t, "What? "), 5);
+  EXPECT_EQ(Occurrences(t, " presents "), 1);
+  EXPECT_EQ(Occurrences(t, "What? "), 5);
 }
 
 TEST_F(MainMenuTest, EveryOtherAnswerRedrawsTheMenu) {
@@ -159,7 +153,7 @@ TEST_F(MainMenuTest, EveryOtherAnswerRedrawsTheMenu) {
   FakeType("zz\r");  // not accepted at all
   FakeType("Q\r");
   ASSERT_EQ(Run(), 0);
-  EXPECT_EQ(Count(transcript(), " presents "), 5);
+  EXPECT_EQ(Occurrences(transcript(), " presents "), 5);
   EXPECT_EQ(transcript().find("SysOp Menu"), std::string::npos);
 }
 

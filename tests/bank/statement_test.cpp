@@ -40,16 +40,6 @@ void PutHolders(int count, int callerAt = 1) {
   PutAccounts(accounts);
 }
 
-int Occurrences(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
-bool Shows(const std::string& transcript, const std::string& text) {
-  return transcript.find(text) != std::string::npos;
-}
-
 // The seven lines of the short statement of a fresh account (record 1,
 // 500 minutes and 999 kilobytes on hand). Each left half is padded to its
 // column counting its colour codes ("@X0A", "@X0D": four characters each).
