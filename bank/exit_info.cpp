@@ -25,12 +25,12 @@ constexpr int kTmLimit = 435;
 // Every field the door touches ends before this byte.
 constexpr size_t kShortestRecord = 453;
 
-// The exit file lies beside the drop file: the drop file's name is taken as
-// 12 characters (DORINFO1.DEF) and replaced. A shorter path cannot hold such
-// a name, so its folder part is used instead.
+// The exit file lies beside the drop file: the drop file's name (the part
+// after the last folder separator) is replaced. For QuickBBS's own
+// DORINFOn.DEF this is its last 12 characters; a name of another length
+// keeps its folder all the same.
 std::string ExitFileName() {
   const std::string& drop = gDoor.DropFilePath;
-  if (drop.size() >= 12) return drop.substr(0, drop.size() - 12) + "EXITINFO.BBS";
   size_t slash = drop.find_last_of("/\\");
   std::string folder = slash == std::string::npos ? "" : drop.substr(0, slash + 1);
   return folder + "EXITINFO.BBS";

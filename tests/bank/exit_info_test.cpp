@@ -71,10 +71,9 @@ TEST_F(ExitInfoTest, NameIsBesideTheDropFile) {
       {"DORINFO1.DEF", "EXITINFO.BBS"},
       {"node1/DORINFO1.DEF", "node1/EXITINFO.BBS"},
       {"node2/CALLINFO.BBS", "node2/EXITINFO.BBS"},
-      // The last 12 characters are taken as the drop file's name, whatever
-      // its length.
-      {"node1/DOOR.SYS", "noEXITINFO.BBS"},
-      // Shorter than a 12-character name: the folder part is kept.
+      // A drop file name of another length keeps its folder too, and a
+      // path shorter than 12 characters is no problem.
+      {"node1/DOOR.SYS", "node1/EXITINFO.BBS"},
       {"n3/DOOR.SYS", "n3/EXITINFO.BBS"},
       {"n4\\DOOR.SYS", "n4\\EXITINFO.BBS"},
       {"DOOR.SYS", "EXITINFO.BBS"},
