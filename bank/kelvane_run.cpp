@@ -1,0 +1,148 @@
+// The door's main program: the command line and the bank's switches, the
+// door start-up, the settings, the sign-in and then the main menu. Every
+// end of the program, and every run-time error, comes back here.
+#include "bank/kelvane_run.h"
+
+#include <string>
+#include <vector>
+
+#include "bank/bank_state.h"
+#include "bank/error_handler.h"
+#include "bank/main_menu.h"
+#include "bank/settings.h"
+#include "bank/sign_in.h"
+#include "doorkit/door_output.h"
+#include "doorkit/door_startup.h"
+#include "doorkit/door_state.h"
+#include "driver/local_screen.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+namespace {
+
+const char* const kSquare = "\xFE";  // the small square of code page 437
+
+std::vector<std::string> SplitWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : line) {
+    if (c == ' ' || c == '\t') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  if (words.size() > 10) words.resize(10);
+  return words;
+}
+
+void Say(const std::string& text, int colour) {
+  SetLocalColour(colour, 0);
+  LocalWrite(text, 1);
+}
+
+void UsageScreen() {
+  WinClear(1);
+  std::string rule(39, '-');
+  Say(rule, 7);
+  Say("Error:  No configuration file specified", 14);
+  Say(rule, 7);
+  Say("", 7);
+  Say("Command line: ", 15);
+  Say("", 7);
+  Say("KELVANE.EXE <full path> **ConfigFile** </M> <options>", 12);
+  Say("", 7);
+  Say("<> are optional, ** is required", 7);
+  Say("You must supply the name of the configuration file on the command line.", 15);
+  Say("If you are trying to run Maintenance, make sure the /M is", 13);
+  Say("  immediatly following the name of the config. file!", 13);
+  Say("", 7);
+  Say("See the instructions, or OPTIONS.DOC for <options>", 12);
+  SetLocalColour(7, 0);
+  LocalWrite("", 1);
+  LocalWrite("", 1);
+}
+
+// Acts on the bank's switches, word by word.
+void ScanSwitches(const std::vector<std::string>& words) {
+  for (const std::string& original : words) {
+    std::string w = UpperCase(original);
+    if (w.rfind("LOCKED:", 0) == 0) {
+      Say(std::string(kSquare) + " Locked baud at: " + w.substr(7), 7);
+    }
+    if (w == "/D" || w == "-D") {
+      gBank.DebugMode = 1;
+      Say(std::string(kSquare) + " DEBUG MODE: ON", 7);
+    }
+    if (w == "/X1" || w == "-X1") {
+      gBank.QbbsMode = 1;
+      Say(std::string(kSquare) + " QBBS 2.76 MODE: ON", 7);
+    } else if (w == "/X2" || w == "-X2") {
+      gBank.QbbsMode = 2;
+      Say(std::string(kSquare) + " QBBS 2.80 MODE: ON", 7);
+    }
+    if (w == "/M" || w == "-M" || w == "M") {
+      Say(std::string(kSquare) + " MAINT RUN: ON", 7);
+      Say("The daily maintenance run is not part of this version.", 12);
+      EndProgram(1);
+    }
+  }
+}
+
+void RunDoor(const std::string& commandLine) {
+  WinDefine(1, 0, 1, 1, 25, 80);
+  gDoor.Window = 1;
+  std::vector<std::string> words = SplitWords(commandLine);
+  if (words.empty()) {
+    UsageScreen();
+    EndProgram(1);
+  }
+  gDoor.DoorName = "Kelvane";
+  gDoor.DoorVersion = "v1.00";
+  SetLocalColour(7, 0);
+  gBank.SettingsFile = words[0];
+  gBank.QbbsMode = 0;
+  ScanSwitches(words);
+
+  // The settings file keeps the case it was given in; the options are
+  // matched in upper case.
+  size_t start = commandLine.find_first_not_of(" \t");
+  std::string line = commandLine.substr(start);
+  for (char& c : line) {
+    if (c == '\t') c = ' ';
+  }
+  size_t space = line.find(' ');
+  std::string rest = space == std::string::npos ? "" : line.substr(space);
+  InitDoor(line.substr(0, space) + UpperCase(rest));
+
+  ReadBankSettings(0);
+  gDoor.FilterControlKeys = 1;
+  gDoor.InputColour = 15;
+  std::string now = TimeOfDay();
+  gBank.StartHour = std::stoi(now.substr(0, 2));
+  gBank.StartMinute = std::stoi(now.substr(3, 2));
+  gBank.StartSecond = std::stoi(now.substr(6, 2));
+  SignIn();
+  MainMenu();
+}
+
+}  // namespace
+
+int RunKelvane(const std::string& commandLine) {
+  try {
+    try {
+      RunDoor(commandLine);
+      return 0;
+    } catch (const BasicError& e) {
+      ErrorHandler(e.number);
+    }
+  } catch (const ProgramExit& exit) {
+    gDoor.ConfigFile.Close();
+    return exit.code;
+  }
+}
+
+}  // namespace kv
