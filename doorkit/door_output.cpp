@@ -34,7 +34,7 @@ int HexDigit(char c) {
 // (no carrier test), and onto the local screen.
 void SendCharacters(const std::string& run) {
   if (run.empty()) return;
-  if (RemoteMode()) RemoteWriteRaw(run);
+  if (RemoteMode()) RemoteWrite(run);
   LocalWrite(run, 0);
 }
 
@@ -103,7 +103,7 @@ void SelectColour(std::string& sequence, int fg, int bg) {
 void SendRemote(const std::string& text) {
   if (!RemoteMode()) return;
   if (CarrierPresent() == 0) CarrierLoss();
-  RemoteWriteWhole(text);
+  RemoteWrite(text);
 }
 
 void ShowText(const std::string& text) {

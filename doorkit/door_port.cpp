@@ -83,7 +83,7 @@ void RemoteWaiting(int& count) {
   gDoor.CarrierLost = ComInCount(gDoor.ComPort, count);
 }
 
-void RemoteWriteRaw(const std::string& text) {
+void RemoteWrite(const std::string& text) {
   if (!RemoteMode() || text.empty()) return;
   for (;;) {
     int sent = 0, waiting = 0;
@@ -101,8 +101,6 @@ void RemoteWriteRaw(const std::string& text) {
     }
   }
 }
-
-void RemoteWriteWhole(const std::string& text) { RemoteWriteRaw(text); }
 
 int RemoteWaitHandle() { return RemoteMode() ? ComWaitHandle(gDoor.ComPort) : -1; }
 

@@ -15,10 +15,9 @@ void OpenPort(const std::string& irqText, const std::string& addrText);
 void RemoteKey(std::string& key);
 // count = bytes waiting from the caller.
 void RemoteWaiting(int& count);
-// Queues text for the caller, waiting for room in the transmit ring.
-void RemoteWriteWhole(const std::string& text);
-// As RemoteWriteWhole, for the characters of a text being shown.
-void RemoteWriteRaw(const std::string& text);
+// Queues text for the caller, waiting for room in the transmit ring (and
+// ending the call if the carrier goes while it waits).
+void RemoteWrite(const std::string& text);
 // The handle to wait on for the caller's input, or -1.
 int RemoteWaitHandle();
 // The rate code the driver takes for a connect rate.

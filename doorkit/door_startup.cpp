@@ -2,7 +2,6 @@
 // log-in, local windows and the call's time budget.
 #include "doorkit/door_startup.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include "doorkit/call_time.h"
