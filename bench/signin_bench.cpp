@@ -11,6 +11,7 @@
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
 #include "bank/sign_in.h"
+#include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
 #include "driver/local_screen.h"
 #include "platform/fake_platform.h"
@@ -51,8 +52,7 @@ void PrepareCaller(const std::string& name) {
   kv::ResetDoorState();
   kv::ResetBankState();
   kv::WinReset();
-  kv::WinDefine(1, 0, 1, 1, 23, 80);
-  kv::WinDefine(2, 0, 24, 1, 25, 80);
+  kv::DefineLocalWindows();
   kv::gDoor.BaudRate = 1;
   kv::gDoor.EndMinute = 12 * 60 + 60;
   kv::gCaller.UserName = name;

@@ -95,12 +95,16 @@ void ReadOptions(std::string& line) {
 
 }  // namespace
 
-void InitDoor(const std::string& commandLine) {
+void DefineLocalWindows() {
   WinDefine(1, 0, 1, 1, 23, 80);
   WinDefine(2, 0, 24, 1, 25, 80);
   WinAnsiOn(1);
   WinAnsiOn(2);
   gDoor.Window = 1;
+}
+
+void InitDoor(const std::string& commandLine) {
+  DefineLocalWindows();
   gDoor.DropType = "PCB14";
 
   std::string line = commandLine;

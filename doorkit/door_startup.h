@@ -8,6 +8,10 @@
 
 namespace kv {
 
+// Defines the two local windows (1: rows 1-23, the caller's area; 2: rows
+// 24-25, the status lines), both with ANSI interpretation, and makes
+// window 1 current.
+void DefineLocalWindows();
 // Starts the door from the command line (already upper-cased, leading
 // blanks removed). Ends the program itself on a fatal start-up error.
 void InitDoor(const std::string& commandLine);

@@ -32,12 +32,7 @@ struct Limits {
 class CallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FakeReset();
-    ResetDoorState();
-    ResetBankState();
-    WinReset();
-    transcript_.clear();
-    SetLocalTranscript(&transcript_);
+    ResetCall();
     char tmpl[] = "/tmp/kvcallXXXXXX";
     dir_ = ::mkdtemp(tmpl);
     old_ = std::filesystem::current_path();
@@ -51,6 +46,16 @@ class CallTest : public ::testing::Test {
     ResetDoorState();
     std::filesystem::current_path(old_);
     std::filesystem::remove_all(dir_);
+  }
+
+  // A fresh platform, door, bank and transcript, in the same folder.
+  void ResetCall() {
+    FakeReset();
+    ResetDoorState();
+    ResetBankState();
+    WinReset();
+    transcript_.clear();
+    SetLocalTranscript(&transcript_);
   }
 
   // Writes KELVANE.CFG: the drop file, board and sysop names, then limits.

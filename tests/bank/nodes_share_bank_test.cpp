@@ -107,12 +107,7 @@ class NodesShareBankTest : public CallTest {
 
   // In the child: one whole call. True when it ended by the caller's quit.
   bool RunCall(const Call& call) {
-    FakeReset();
-    ResetDoorState();
-    ResetBankState();
-    WinReset();
-    transcript_.clear();
-    SetLocalTranscript(&transcript_);
+    ResetCall();
     LogIn(call.name);
     FakeType(call.keys);
     int code = RunKelvane("KELVANE.CFG LOCAL");

@@ -8,6 +8,7 @@
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
 #include "doorkit/call_time.h"
+#include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
 #include "driver/local_screen.h"
 #include "platform/files.h"
@@ -172,10 +173,7 @@ class LoanTest : public SignInTest {
     ann.TimeLoan = static_cast<int16_t>(timeLoan);
     ann.KiloLoan = static_cast<int16_t>(kiloLoan);
     SeedAccounts({ann});
-    WinDefine(1, 0, 1, 1, 23, 80);
-    WinDefine(2, 0, 24, 1, 25, 80);
-    WinAnsiOn(1);
-    WinAnsiOn(2);
+    DefineLocalWindows();
     gDoor.BaudRate = 1;
     gDoor.AnsiOn = 1;
     gDoor.AllKeys = AllCharacters();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "doorkit/door_output.h"
+#include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
 #include "driver/local_screen.h"
 #include "platform/fake_platform.h"
@@ -22,11 +23,7 @@ class DoorTest : public ::testing::Test {
     FakeReset();
     ResetDoorState();
     WinReset();
-    WinDefine(1, 0, 1, 1, 23, 80);
-    WinDefine(2, 0, 24, 1, 25, 80);
-    WinAnsiOn(1);
-    WinAnsiOn(2);
-    gDoor.Window = 1;
+    DefineLocalWindows();
     gDoor.BaudRate = 1;
     gDoor.DropType = "LOCAL";
     gDoor.AllKeys = AllCharacters();
