@@ -3,6 +3,7 @@
 #include "doorkit/macros.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "doorkit/centring.h"
 #include "doorkit/door_state.h"
@@ -95,7 +96,8 @@ class DisplayFileTest : public DoorTest {
  protected:
   void SetUp() override {
     DoorTest::SetUp();
-    path_ = ::testing::TempDir() + "display.asc";
+    // One file per test process: ctest runs the cases side by side.
+    path_ = ::testing::TempDir() + "display" + std::to_string(::getpid()) + ".asc";
     std::string text;
     for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\r\n";
     WriteWholeFile(path_, text);
