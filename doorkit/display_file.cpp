@@ -7,6 +7,7 @@
 #include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
 #include "doorkit/macros.h"
+#include "driver/local_screen.h"
 #include "platform/files.h"
 
 namespace kv {
@@ -25,6 +26,7 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd) {
   } else {
     TextInput file;
     file.Open(name);
+    WinShowCursor(true);
     int counter = 0;
     bool stop = false;
     while (!stop && !file.AtEnd()) {

@@ -12,7 +12,12 @@ namespace kv {
 
 namespace {
 
-int ColourOr(int colour, int fallback) { return colour <= 0 || colour > 15 ? fallback : colour; }
+// A goodbye colour of 0 or above 15 is replaced; -5 keeps the colours as
+// for any print, and other negative values are no colour either.
+int ColourOr(int colour, int fallback) {
+  if (colour == -5) return colour;
+  return colour <= 0 || colour > 15 ? fallback : colour;
+}
 
 }  // namespace
 

@@ -122,15 +122,18 @@ void ShowText(const std::string& text) {
     run.clear();
     char next = i + 1 < n ? text[i + 1] : '\0';
     if (next == 'X' && i + 2 < n && (text[i + 2] == 'b' || text[i + 2] == 'i' || text[i + 2] == 'n')) {
+      // Blink, inverse and normal go to ANSI callers only (not to AVATAR
+      // ones); the local colour changes whatever the caller has.
       char kind = text[i + 2];
+      bool ansi = gDoor.AnsiOn == 1;
       if (kind == 'b') {
-        if (gDoor.AnsiOn != 0) SendRemote("\x1b[5m");
+        if (ansi) SendRemote("\x1b[5m");
         SetLocalColour(gDoor.CurrentFg + 16, gDoor.CurrentBg);
       } else if (kind == 'i') {
-        if (gDoor.AnsiOn != 0) SendRemote("\x1b[7m");
+        if (ansi) SendRemote("\x1b[7m");
         SetLocalColour(gDoor.CurrentBg, gDoor.CurrentFg & 7);
       } else {
-        if (gDoor.AnsiOn != 0) SendRemote("\x1b[0m");
+        if (ansi) SendRemote("\x1b[0m");
         SetLocalColour(gDoor.CurrentFg, gDoor.CurrentBg);
       }
       i += 3;

@@ -2,6 +2,7 @@
 // log-in, local windows and the call's time budget.
 #include "doorkit/door_startup.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "doorkit/call_time.h"
@@ -112,7 +113,10 @@ void InitDoor(const std::string& commandLine) {
   std::string name = space == std::string::npos ? line : line.substr(0, space);
   line = space == std::string::npos ? "" : line.substr(space + 1);
   if (name.empty()) StartUpFailure("No configuration file given!");
-  if (name == "LOCAL") StartUpFailure("Must still include a configuration file for local mode use!");
+  // The settings file's name keeps its case; the word LOCAL counts in any.
+  if (UpperCase(name) == "LOCAL") {
+    StartUpFailure("Must still include a configuration file for local mode use!");
+  }
   if (FileExists(name) == 0) {
     SetLocalColour(12, 0);
     LocalWrite("Configuration file ( " + name + " ) not found!", 1);
@@ -141,12 +145,23 @@ void InitDoor(const std::string& commandLine) {
   gDoor.FileNotFoundText = "File not found - Please report to sysop!";
   gCaller.LogonTime = TimeOfDay().substr(0, 5);
 
+  CommonStepsBeforeReading();
   if (gDoor.DropType == "LOCAL") {
     LocalLogIn();
   } else {
     ReadDropFile();
   }
   gDoor.TimeAdjusted = 0;
+}
+
+void CommonStepsBeforeReading() {
+  gDoor.DataBits = 8;
+  gDoor.SysopName = gDoor.SysopFirst + " " + gDoor.SysopLast;
+  if (gDoor.DropType != "LOCAL" && FileExists(gDoor.DropFilePath) == 0) {
+    SetLocalColour(12, 0);
+    LocalWrite("Could not find ( " + gDoor.DropFilePath + " )!", 1);
+    EndProgram(1);
+  }
 }
 
 void CommonStepsAfterReading() {
@@ -159,7 +174,11 @@ void CommonStepsAfterReading() {
     gCaller.UserLast = gCaller.UserName.substr(space + 1);
   }
   if (gDoor.BaudRate != 1) OpenPort(gDoor.IrqText, gDoor.AddrText);
-  gDoor.EndMinute = static_cast<float>(WholeSeconds() / 60) + gCaller.StartMinutes;
+  // The end of the call is a minute of the day, so the budget must lie
+  // within one day: more than 1439 minutes would wrap round to a few, and
+  // a BBS's negative time left to nearly a whole day.
+  float budget = std::clamp(gCaller.StartMinutes, 0.0f, 1439.0f);
+  gDoor.EndMinute = static_cast<float>(WholeSeconds() / 60) + budget;
   gDoor.TimeLeft = MinutesLeft();
   gDoor.StartTime = TimeOfDay().substr(0, 5);
   // The sysop is the caller whose name is the configured sysop name. (A

@@ -24,6 +24,10 @@ std::string TrimSpaces(const std::string& text);
 std::string DeleteText(const std::string& text, int from, int to);
 // The text in upper case (letters a-z only).
 std::string UpperCase(std::string text);
+// The steps InitDoor takes before any log-in: 8 data bits, the sysop's
+// full name, and (unless local) the drop file must exist, or the program
+// ends with "Could not find ( path )!".
+void CommonStepsBeforeReading();
 // The steps every log-in ends with: names split, sysop recognised, port
 // opened unless local, time budget started.
 void CommonStepsAfterReading();

@@ -48,19 +48,20 @@ std::string LocalLine(int maxLen) {
 void LocalLogIn() {
   gDoor.BaudRate = 1;
   gDoor.ComPort = 0;
-  gDoor.DataBits = 8;
-  gDoor.SysopName = gDoor.SysopFirst + " " + gDoor.SysopLast;
   gCaller.ByteLimit = 999;
   gCaller.UserRecord = 0;
   gCaller.Conference = 0;
 
   SetLocalColour(7, 0);
   WinClear(gDoor.Window);
-  SetLocalColour(14, 0);
-  LocalWrite("Please enter your full complete name? ", 0);
-  SetLocalColour(15, 0);
+  // A blank name would sign nobody in: the question is asked again.
   std::string name;
-  while (name.empty()) name = TrimSpaces(LocalLine(40));
+  while (name.empty()) {
+    SetLocalColour(14, 0);
+    LocalWrite("Please enter your full complete name? ", 0);
+    SetLocalColour(15, 0);
+    name = TrimSpaces(LocalLine(40));
+  }
   gCaller.UserName = UpperCase(name);
   SetLocalColour(10, 0);
   LocalWrite("Do you want ANSI graphics (Y/N)? ", 0);

@@ -20,6 +20,14 @@ std::string Number(double value) { return NumberText(value); }
 
 double BytesLeft() { return gCaller.ByteLimit - gCaller.DownBytes; }
 
+// A fixed-width field of the caller's record, shown at its full width:
+// blanks fill it out, and it never shows more than it holds.
+std::string Field(const std::string& text, size_t width) {
+  std::string shown = text.substr(0, width);
+  shown.resize(width, ' ');
+  return shown;
+}
+
 std::string ProperName(const std::string& text) {
   std::string s = TrimSpaces(text);
   if (s.empty()) return s;
@@ -50,22 +58,25 @@ void PromptForKey(const std::string& prompt) {
 std::string ExpandMacro(const std::string& m) {
   if (m == "@BYTESLEFT@") return Number(BytesLeft());
   if (m == "@BYTELIMIT@") return Number(gCaller.ByteLimit);
-  if (m == "@CITY@") return gCaller.UserCity;
-  if (m == "@DATAPHONE@") return gCaller.DataPhone;
+  if (m == "@CITY@") return Field(gCaller.UserCity, 24);
+  if (m == "@DATAPHONE@") return Field(gCaller.DataPhone, 13);
   if (m == "@DLBYTES@") return Number(gCaller.DownBytes);
   if (m == "@DLFILES@") return Number(gCaller.DownFiles);
-  if (m == "@EXPDATE@") return gCaller.ExpiryDate;
+  if (m == "@EXPDATE@") return Field(gCaller.ExpiryDate, 20);
   if (m == "@FIRST@") {
+    // NAME leaves an empty name's answer as it was; an empty first name
+    // must not show what an earlier request answered.
+    if (gCaller.UserFirst.empty()) return "";
     gDoor.FunctionName = "NAME";
     gDoor.FunctionArg = gCaller.UserFirst;
     DoorFunction();
     return gDoor.FunctionResult;
   }
   if (m == "@FIRSTU@") return gCaller.UserFirst;
-  if (m == "@HOMEPHONE@") return gCaller.HomePhone;
+  if (m == "@HOMEPHONE@") return Field(gCaller.HomePhone, 13);
   if (m == "@KBLEFT@") return Number(std::floor(BytesLeft() / 1024.0));
-  if (m == "@LASTDATEON@") return gCaller.LastDateOn;
-  if (m == "@LASTTIMEON@") return gCaller.LastTimeOn;
+  if (m == "@LASTDATEON@") return Field(gCaller.LastDateOn, 20);
+  if (m == "@LASTTIMEON@") return Field(gCaller.LastTimeOn, 5);
   if (m == "@MINLEFT@" || m == "@TIMELEFT@") return Number(MinutesLeft());
   if (m == "@NUMTIMESON@") return Number(gCaller.TimesOn);
   if (m == "@SECURITY@") return Number(gCaller.SecurityLevel);
@@ -130,7 +141,8 @@ void DoorFunction() {
     if (!gDoor.FunctionArg.empty()) gDoor.FunctionResult = ProperName(gDoor.FunctionArg);
   } else if (request == "MORE") {
     PromptForKey("More [@X0CY@X0E]es, [@X0CN@X0E]o, [@X0CC@X0E]ontinous? ");
-    std::string answer = UpperCase(gDoor.InputText);
+    gDoor.InputText = UpperCase(gDoor.InputText);
+    std::string answer = gDoor.InputText;
     if (answer != "Y" && answer != "N" && answer != "C") answer = "Y";
     gDoor.FunctionResult = answer;
     EraseLine();

@@ -134,6 +134,31 @@ TEST_F(DoorOutputTest, CallerReceivesAnsiColoursOnlyWithAnsiOn) {
   EXPECT_EQ(line.Received(), "Hi JOHN DOE\r\n");
 }
 
+TEST_F(DoorOutputTest, BlinkInverseAndNormalReachOnlyAnsiCallers) {
+  RemoteLine line;
+  ASSERT_EQ(line.status(), 0);
+  gDoor.AnsiOn = 1;
+  ShowText("@X1E@Xb");
+  EXPECT_EQ(AttrAt(1, 1), 0x07);  // nothing written yet
+  int attr = -1;
+  WinGetAttr(1, attr);
+  EXPECT_EQ(attr, 0x9E);  // yellow on blue, blinking
+  ShowText("@Xi");
+  WinGetAttr(1, attr);
+  EXPECT_EQ(attr, 0x61);  // the background colour on the foreground's
+  ShowText("@Xn");
+  WinGetAttr(1, attr);
+  EXPECT_EQ(attr, 0x1E);
+  EXPECT_EQ(gDoor.CurrentFg, 14);
+  EXPECT_EQ(gDoor.CurrentBg, 1);
+  EXPECT_EQ(line.Received(), "\x1b[1;33;44m\x1b[5m\x1b[7m\x1b[0m");
+  for (int ansi : {0, 2}) {
+    gDoor.AnsiOn = ansi;
+    ShowText("@Xb@Xi@Xnx");
+    EXPECT_EQ(line.Received(), "x") << ansi;
+  }
+}
+
 TEST_F(DoorOutputTest, ClearScreenSendsFormFeedAndBellRings) {
   RemoteLine line;
   gDoor.AnsiOn = 0;

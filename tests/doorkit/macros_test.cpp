@@ -44,6 +44,33 @@ TEST_F(MacroTest, MacrosExpandToTheCallersValues) {
   for (const Case& c : cases) EXPECT_EQ(ExpandMacro(c.macro), c.expansion) << c.macro;
 }
 
+TEST_F(MacroTest, FixedWidthFieldsShowAtTheirFullWidth) {
+  gCaller.UserCity = "BOSTON";
+  gCaller.HomePhone = "";
+  gCaller.DataPhone = "555-1234";
+  gCaller.LastDateOn = "12-01-2026";
+  gCaller.LastTimeOn = "12:34:56";
+  gCaller.ExpiryDate = "01-01-2027";
+  struct Case {
+    const char* macro;
+    std::string expansion;
+  } cases[] = {
+      {"@CITY@", "BOSTON" + std::string(18, ' ')},
+      {"@HOMEPHONE@", std::string(13, ' ')},
+      {"@DATAPHONE@", "555-1234     "},
+      {"@LASTDATEON@", "12-01-2026" + std::string(10, ' ')},
+      {"@LASTTIMEON@", "12:34"},
+      {"@EXPDATE@", "01-01-2027" + std::string(10, ' ')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandMacro(c.macro), c.expansion) << c.macro;
+}
+
+TEST_F(MacroTest, EmptyFirstNameShowsNothing) {
+  gCaller.UserFirst = "";
+  gDoor.FunctionResult = "Y";  // the answer of an earlier More prompt
+  EXPECT_EQ(ExpandMacro("@FIRST@"), "");
+}
+
 TEST_F(MacroTest, PlainTextDropsCodesAndExpandsMacros) {
   EXPECT_EQ(PlainText("@X0EHello @FIRST@@Xb!"), "Hello John!");
   EXPECT_EQ(PlainText("a@@b"), "ab");
@@ -90,6 +117,7 @@ TEST_F(MacroTest, MorePromptTakesOneKeyAndErasesItself) {
   FakeType("c");
   DoorFunction();
   EXPECT_EQ(gDoor.FunctionResult, "C");
+  EXPECT_EQ(gDoor.InputText, "C");
 }
 
 class DisplayFileTest : public DoorTest {

@@ -1,0 +1,195 @@
+// Door start-up: the command line and its options, the door configuration,
+// the fatal start-up messages, the local log-in and the common steps that
+// start the call's time budget.
+#include "doorkit/door_startup.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "doorkit/call_time.h"
+#include "doorkit/door_state.h"
+#include "door_fixture.h"
+#include "platform/files.h"
+
+namespace kv {
+namespace {
+
+class DoorStartupTest : public DoorTest {
+ protected:
+  void SetUp() override {
+    DoorTest::SetUp();
+    char tmpl[] = "/tmp/kvstartXXXXXX";
+    dir_ = ::mkdtemp(tmpl);
+    config_ = dir_ + "/KV.CFG";
+    WriteConfig(dir_ + "/NOSUCH/DORINFO1.DEF");
+  }
+  void TearDown() override {
+    DoorTest::TearDown();
+    std::filesystem::remove_all(dir_);
+  }
+
+  // The settings file: drop file, board, sysop's first and last names,
+  // then line 5 for the bank.
+  void WriteConfig(const std::string& dropFile, const std::string& sysopFirst = "SAM") {
+    WriteWholeFile(config_, dropFile + "\r\nThe Board\r\n" + sysopFirst + "\r\nSYSOP\r\nline five\r\n");
+  }
+
+  // A fresh door state and screen for the next case, in the same folder.
+  void Fresh() { DoorTest::SetUp(); }
+
+  // Runs InitDoor; true when it ended the program.
+  bool Init(const std::string& rest) {
+    return Ends([&] { InitDoor(rest.empty() ? config_ : config_ + " " + rest); });
+  }
+
+  std::string dir_;
+  std::string config_;
+};
+
+TEST_F(DoorStartupTest, OptionsChooseTheLayoutAndThePort) {
+  struct Case {
+    const char* dropFile;  // in the settings file, inside the temporary folder
+    const char* options;
+    const char* dropType;
+    int network;
+    const char* irq;
+    const char* addr;
+    int locked;
+    const char* rest;  // what is left of the command line
+  } cases[] = {
+      {"PCBOARD.SYS", "", "PCB14", 0, "", "", 0, ""},
+      {"DOOR.SYS", "", "DOORSYS", 0, "", "", 0, ""},
+      {"door.sys", "", "PCB14", 0, "", "", 0, ""},  // the name's case counts
+      {"CALLINFO.BBS", "", "WILDCAT", 0, "", "", 0, ""},
+      {"DORINFO1.DEF", "", "RBBS", 0, "", "", 0, ""},
+      {"X/DORINFO1.DEF/DOOR.SYS", "", "RBBS", 0, "", "", 0, ""},  // DORINFO anywhere wins
+      {"DOOR.SYS", "PCB121", "PCB121", 0, "", "", 0, ""},
+      {"DOOR.SYS", "WILDCAT PCB122 RBBS", "WILDCAT", 0, "", "", 0, ""},  // latest in the table wins
+      {"PCBOARD.SYS", "IRQ=5 ADDR=&H2E8 /D", "PCB14", 0, "IRQ=5", "ADDR=&H2E8", 0, "/D"},
+      {"PCBOARD.SYS", "LOCKED:38400 NETWORK", "PCB14", 1, "", "", 38400, ""},
+      {"PCBOARD.SYS", "XRBBSX /X1", "RBBS", 0, "", "", 0, "XX /X1"},  // found inside a word
+      {"PCBOARD.SYS", "PS2 PCB122", "PCB122", 0, "", "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    WriteConfig(dir_ + "/" + c.dropFile);
+    EXPECT_TRUE(Init(c.options)) << c.options;  // no such drop file: the door ends
+    EXPECT_EQ(gDoor.DropType, c.dropType) << c.dropFile << " " << c.options;
+    EXPECT_EQ(gDoor.NetworkFlag, c.network) << c.options;
+    EXPECT_EQ(gDoor.IrqText, c.irq) << c.options;
+    EXPECT_EQ(gDoor.AddrText, c.addr) << c.options;
+    EXPECT_EQ(gDoor.LockedBaud, c.locked) << c.options;
+    EXPECT_EQ(gDoor.CommandLine, c.rest) << c.options;
+    EXPECT_EQ(transcript_, "Could not find ( " + dir_ + "/" + c.dropFile + " )!\r\n");
+    EXPECT_EQ(gDoor.SysopName, "SAM SYSOP");
+  }
+}
+
+TEST_F(DoorStartupTest, MissingConfigurationEndsTheProgram) {
+  const std::string example =
+      "Example: DOOR DOORCONF.CFG        (for local or remote use)\r\n"
+      "         DOOR DOORCONF.CFG LOCAL  (for local mode use)\r\n";
+  struct Case {
+    std::string commandLine;
+    std::string shown;
+  } cases[] = {
+      {"", "No configuration file given!\r\n" + example},
+      {"LOCAL", "Must still include a configuration file for local mode use!\r\n" + example},
+      {"local", "Must still include a configuration file for local mode use!\r\n" + example},
+      {"NOSUCH.CFG LOCAL", "Configuration file ( NOSUCH.CFG ) not found!\r\n"},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    EXPECT_TRUE(Ends([&] { InitDoor(c.commandLine); })) << c.commandLine;
+    EXPECT_EQ(transcript_, c.shown) << c.commandLine;
+    EXPECT_EQ(AttrAt(1, 1), 0x0C) << c.commandLine;  // the first line in light red
+    if (c.shown.find("Example") != std::string::npos) {
+      EXPECT_EQ(AttrAt(2, 1), 0x0E) << c.commandLine;  // the example in yellow
+    }
+  }
+}
+
+TEST_F(DoorStartupTest, LocalLogInAsksTheNameAndGivesFiveHundredMinutes) {
+  FakeType("\r  john doe \rYes\r");  // a blank name is asked again
+  ASSERT_FALSE(Init("LOCAL"));
+  EXPECT_EQ(gCaller.UserName, "JOHN DOE");
+  EXPECT_EQ(gCaller.UserFirst, "JOHN");
+  EXPECT_EQ(gCaller.UserLast, "DOE");
+  EXPECT_EQ(gDoor.AnsiOn, 1);
+  EXPECT_EQ(gDoor.BaudRate, 1);
+  EXPECT_EQ(gDoor.ComPort, 0);
+  EXPECT_EQ(gCaller.StartMinutes, 500);
+  EXPECT_EQ(gDoor.EndMinute, 12 * 60 + 500);
+  EXPECT_EQ(gDoor.TimeLeft, 500);
+  EXPECT_EQ(gDoor.TimeAdjusted, 0);
+  EXPECT_EQ(gCaller.ByteLimit, 999);
+  EXPECT_EQ(gCaller.PageBell, -1);
+  EXPECT_EQ(gCaller.CallerAlarm, -1);
+  EXPECT_EQ(gCaller.PrinterFlag, 0);
+  EXPECT_EQ(gCaller.NodeNumber, 1);
+  EXPECT_EQ(gDoor.StartTime, "12:00");
+  EXPECT_EQ(gCaller.LogonTime, "12:00");
+  EXPECT_EQ(gDoor.CurrentFg, 7);
+  EXPECT_EQ(gDoor.InputColour, 11);
+  EXPECT_EQ(gDoor.ValidKeys, AllCharacters());
+  EXPECT_EQ(gDoor.IsSysop, 0);
+  EXPECT_EQ(gDoor.ConfigFile.ReadLine(), "line five");  // left open at line 5 for the bank
+  EXPECT_EQ(transcript_.find("Please enter your full complete name"), 0u);
+  EXPECT_EQ(transcript_.find("Please enter your full complete name", 1), 40u);
+  EXPECT_NE(transcript_.find("Do you want ANSI graphics (Y/N)"), std::string::npos);
+}
+
+TEST_F(DoorStartupTest, LocalSysopAndAnswersWithoutAnsi) {
+  struct Case {
+    const char* keys;
+    int ansi;
+    int sysop;
+  } cases[] = {
+      {"sam sysop\rn\r", 0, 1},
+      {"Sam Sysop\ry\r", 1, 1},
+      {"Sysop Smith\r\r", 0, 0},  // a first name of Sysop proves nothing
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    FakeType(c.keys);
+    ASSERT_FALSE(Init("LOCAL")) << c.keys;
+    EXPECT_EQ(gDoor.AnsiOn, c.ansi) << c.keys;
+    EXPECT_EQ(gDoor.IsSysop, c.sysop) << c.keys;
+  }
+}
+
+TEST_F(DoorStartupTest, BudgetStaysWithinOneDay) {
+  struct Case {
+    float startMinutes;
+    float left;
+  } cases[] = {{45, 45}, {1439, 1439}, {2000, 1439}, {32767, 1439}, {-5, 0}, {0, 0}};
+  for (const Case& c : cases) {
+    gCaller.UserName = "CHER";
+    gCaller.StartMinutes = c.startMinutes;
+    CommonStepsAfterReading();
+    EXPECT_EQ(MinutesLeft(), c.left) << c.startMinutes;
+    EXPECT_EQ(gDoor.TimeLeft, c.left) << c.startMinutes;
+    EXPECT_EQ(gCaller.StartMinutes, c.startMinutes);  // the BBS's figure is kept
+  }
+  EXPECT_EQ(gCaller.UserFirst, "CHER");
+  EXPECT_EQ(gCaller.UserLast, "");
+  gCaller.UserName = "JOHN Q DOE";
+  CommonStepsAfterReading();
+  EXPECT_EQ(gCaller.UserFirst, "JOHN");
+  EXPECT_EQ(gCaller.UserLast, "Q DOE");
+}
+
+TEST(DoorTextTest, TrimAndDeleteText) {
+  EXPECT_EQ(TrimSpaces("  a b  "), "a b");
+  EXPECT_EQ(TrimSpaces("   "), "");
+  EXPECT_EQ(DeleteText("abcdef", 2, 3), "adef");
+  EXPECT_EQ(DeleteText("abcdef", 0, 2), "cdef");
+  EXPECT_EQ(DeleteText("abcdef", 5, 99), "abcd");
+  EXPECT_EQ(UpperCase("abc-\x84z"), "ABC-\x84Z");
+}
+
+}  // namespace
+}  // namespace kv
