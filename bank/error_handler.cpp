@@ -1,6 +1,7 @@
 // The program-wide error handler.
 #include "bank/error_handler.h"
 
+#include "bank/account_file.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
 #include "doorkit/number_text.h"
@@ -14,7 +15,8 @@ void ErrorHandler(int number) {
   int row = 0, column = 0;
   if (WinGetCursor(1, row, column) != 0) WinDefine(1, 0, 1, 1, 25, 80);
   gDoor.Window = 1;
-  LocalWrite("", 1);
+  // The texts start on a line of their own, also after a half-written one.
+  if (LocalColumn() > 1) LocalWrite("", 1);
   if (number == 53) {
     LocalWrite("Error opening a data file!!!", 1);
     LocalWrite("Double check that you specified the config. file first,", 1);
@@ -34,6 +36,7 @@ void ErrorHandler(int number) {
     LocalWrite("KVERROR.LOG could not be written either.", 1);
   }
   gDoor.ConfigFile.Close();
+  CloseBankFiles();
   EndProgram(1);
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <string>
 
 #include "bank/bank_state.h"
 #include "doorkit/door_state.h"
@@ -15,6 +17,13 @@ namespace {
 std::string TrimRight(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
+}
+
+// A number line's value as the single-precision number it is held as. A
+// value beyond that range is held at the range's end.
+float LineValue(const std::string& line) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(TextValue(line), -kMax, kMax));
 }
 
 }  // namespace
@@ -34,11 +43,12 @@ void ReadBankSettings(int openFile) {
                        &s.MaxTimeWithdrawDaily, &s.MaxKiloWithdrawDaily, &s.MaxTimeLoan,
                        &s.MaxKiloLoan, &s.LoanInterest, &s.MaxTimeTransferDaily,
                        &s.MaxKiloTransferDaily, &s.TaxRich}) {
-    *value = static_cast<float>(TextValue(file.ReadLine()));
+    *value = LineValue(file.ReadLine());
   }
-  // A count of minutes held as a 16-bit number: a value beyond that range
-  // is held at its end, never wrapped.
-  double rich = RoundHalfEven(TextValue(file.ReadLine()));
+  // A count of minutes held as a 16-bit number: the single-precision value
+  // rounded, and a value beyond the 16-bit range held at its end, never
+  // wrapped.
+  double rich = RoundHalfEven(LineValue(file.ReadLine()));
   s.RichAccount = static_cast<int16_t>(std::clamp(rich, -32768.0, 32767.0));
   file.Close();
 }

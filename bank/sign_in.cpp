@@ -58,17 +58,18 @@ void FindOrCreateAccount() {
 
   const std::string wanted = MatchName(gCaller.UserName);
   int16_t freeRecord = 0;
-  for (int16_t n = 1; n <= gBank.NumAccounts; ++n) {
+  // A 32-bit counter: a 16-bit one would never pass 32767.
+  for (int32_t n = 1; n <= gBank.NumAccounts; ++n) {
     const uint8_t* record = all.data() + static_cast<size_t>(n - 1) * kAccountLength;
     std::string_view name =
         TrimBlanks(std::string_view(reinterpret_cast<const char*>(record), kAcctNameWidth));
     if (name == wanted) {
-      gBank.AcctNum = n;
+      gBank.AcctNum = static_cast<int16_t>(n);
       gBank.Acct = DecodeAccount(record);
       gBank.AcctOnDisk = gBank.Acct;
       return;
     }
-    if (name == "DELETED") freeRecord = n;
+    if (name == "DELETED") freeRecord = static_cast<int16_t>(n);
   }
 
   int32_t n = freeRecord != 0 ? freeRecord : count + 1;
@@ -91,8 +92,11 @@ void ShowWaitingNotes() {
     if (note.ToAcct != gBank.AcctNum) continue;
     SaveAccount();
     ClearScreen();
+    // A sender number below 1 cannot name an account (0 is the bank; a
+    // negative one only stands in a damaged file) and would end every
+    // later call of this caller before the note could be freed.
     std::string sender = "Kelvane";
-    if (note.FromAcct != 0) {
+    if (note.FromAcct > 0) {
       ReadAccount(note.FromAcct);
       sender = TrimSpaces(gBank.Acct.AcctName);
       ReadAccount(gBank.AcctNum);
@@ -125,9 +129,11 @@ void CollectTimeLoan() {
     float taken = -static_cast<float>(acct.TimeLoan);
     AdjustTime(taken);
     acct.TimeLoan = 0;
+    // Saved before the caller is told, so that a call lost at the prompt
+    // does not take the minutes and keep the loan.
+    SaveAccount();
     DoorPrint("Loan fully paid off from time on hand!  Thanks!", 0, 1, 14);
     DoorPrint("@WAIT@", 0, 1, 14);
-    SaveAccount();
   }
 }
 
@@ -138,9 +144,9 @@ void CollectKiloLoan() {
   if (acct.KiloLoan < gBank.KiloLeft) {
     gBank.KiloLeft = static_cast<int16_t>(gBank.KiloLeft - acct.KiloLoan);
     acct.KiloLoan = 0;
+    SaveAccount();  // before the caller is told, as above
     DoorPrint("Kilobyte Loan fully paid off from account!  Thanks!", 0, 1, 14);
     DoorPrint("@WAIT@", 0, 1, 14);
-    SaveAccount();
   } else {
     int16_t taken = std::max<int16_t>(gBank.KiloLeft, 0);
     acct.KiloLoan = static_cast<int16_t>(acct.KiloLoan - taken);
@@ -180,7 +186,10 @@ void SignIn() {
 
   FindOrCreateAccount();
   gBank.AcctNameTrimmed = TrimSpaces(gBank.Acct.AcctName);
-  if (gBank.AcctNameTrimmed == UpperCase(gDoor.SysopName)) gDoor.IsSysop = 1;
+  // The sysop's own name decides, not the account's: a longer name is
+  // matched on its first 25 characters, and these must not make a caller
+  // the sysop.
+  if (gCaller.UserName == UpperCase(gDoor.SysopName)) gDoor.IsSysop = 1;
   gBank.DepositedToday = gBank.Acct.TimeDepositedToday;
   gBank.WithdrawnToday = gBank.Acct.TimeWithdrawnToday;
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
+#include <vector>
 
 #include "bank/bank_state.h"
 #include "call_fixture.h"
@@ -74,6 +76,17 @@ TEST_F(MainMenuTest, SettingsNumbersAreReadLeniently) {
   FakeType("Q\r");
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(gBank.Settings.RichAccount, 4);
+
+  // Held as single-precision numbers: 2.50000001 is 2.5, so line 17 gives
+  // 2; a value beyond that range stops at its end.
+  WriteWholeFile("KELVANE.CFG",
+                 "D\r\nB\r\nS\r\nL\r\n\r\n1e300\n-1e300\n3\n4\n5\n6\n7\n8\n9\n10\n11\n2.50000001\n");
+  LogIn("JOHN DOE");
+  FakeType("Q\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(gBank.Settings.MaxDepositDaily, std::numeric_limits<float>::max());
+  EXPECT_EQ(gBank.Settings.MaxTimeInBank, -std::numeric_limits<float>::max());
+  EXPECT_EQ(gBank.Settings.RichAccount, 2);
 }
 
 TEST_F(MainMenuTest, ShortSettingsFileIsLoggedAsError62) {
@@ -87,6 +100,23 @@ TEST_F(MainMenuTest, ShortSettingsFileIsLoggedAsError62) {
             std::string::npos);
   EXPECT_EQ(transcript().find("Error opening a data file!!!"), std::string::npos);
   EXPECT_FALSE(PathExists("ACCOUNTS.DAT"));  // nothing was signed in
+}
+
+// A file that cannot be found (here the QuickBBS exit file) adds the
+// three lines about the data files to the handler's report.
+TEST_F(MainMenuTest, FileNotFoundIsReportedAndLoggedAs53) {
+  LogIn("JOHN DOE");
+  EXPECT_EQ(Run("KELVANE.CFG LOCAL /X1"), 1);
+  const std::string& t = transcript();
+  size_t first = t.find("Error opening a data file!!!\r\n"
+                        "Double check that you specified the config. file first,\r\n"
+                        "and that you are in the correct directory.\r\n"
+                        "Error  53 !!!!\r\n"
+                        "If this error is persistant, please send me a copy of the KVERROR.LOG file!\r\n"
+                        "*** DOUBLE CHECK THAT YOU ARE PUTTING YOUR CONFIG. FILE FIRST!!! ***\r\n");
+  EXPECT_NE(first, std::string::npos) << t;
+  EXPECT_EQ(ReadWholeFile("KVERROR.LOG"),
+            "Error  53  occurred on 12:00:00, 12-14-2026 while user JOHN DOE was online.\r\n");
 }
 
 TEST_F(MainMenuTest, ErrorLogLinesAreAppended) {
@@ -145,6 +175,61 @@ TEST_F(MainMenuTest, HintsAndRefusalsAskAgainWithoutRedrawing) {
   EXPECT_EQ(Occurrences(t, "What? "), 5);
 }
 
+// The checks before the four money actions: the first that fails is
+// shown, the action does not start and the menu is not redrawn. Loans are
+// set larger than the sign-in can collect, so that some stays owed.
+TEST_F(MainMenuTest, MoneyActionsAreCheckedInOrder) {
+  struct Row {
+    const char* answer;
+    int16_t timeBalance, kiloBalance, timeLoan, kiloLoan, deposited, withdrawn, kiloWithdrawn;
+    const char* refusal;
+  };
+  const char* const kRefusals[] = {
+      "You have already deposited the maximum amount today!",
+      "You need to payoff your loan at the LOAN OFFICE before you can deposit!",
+      "You have the maximum amount of time in your bank already!",
+      "You have the maximum amount of kilobytes allowed in your account!",
+      "You need to pay off your loan at the LOAN OFFICE before you can deposit!",
+      "You have already withdrawn the maximum amount of time for today!",
+      "You need to payoff your loan at the LOAN OFFICE before you can withdraw!",
+      "You have already withdrawn the maximum amount of kilobytes today!"};
+  // Limits: 60 deposited a day, 300 minutes and 1000 kilobytes held, 60
+  // minutes and 500 kilobytes withdrawn a day.
+  for (const Row& r : std::vector<Row>{
+           {"dt", 0, 0, 1000, 0, 60, 0, 0, kRefusals[0]},
+           {"DT", 300, 0, 1000, 0, 0, 0, 0, kRefusals[1]},
+           {"DT", 300, 0, 0, 0, 0, 0, 0, kRefusals[2]},
+           {"DK", 0, 1000, 0, 5000, 0, 0, 0, kRefusals[3]},
+           {"DK", 0, 0, 0, 5000, 0, 0, 0, kRefusals[4]},
+           {"wt", 0, 0, 1000, 0, 0, 60, 0, kRefusals[5]},
+           {"WT", 0, 0, 1000, 0, 0, 0, 0, kRefusals[6]},
+           {"WK", 0, 0, 0, 5000, 0, 0, 500, kRefusals[7]},
+           {"WK", 0, 0, 0, 5000, 0, 0, 0, kRefusals[6]}}) {
+    TearDown();
+    SetUp();
+    Account a;
+    a.AcctName = "JOHN DOE";
+    a.TimeBalance = r.timeBalance;
+    a.KiloBalance = r.kiloBalance;
+    a.TimeLoan = r.timeLoan;
+    a.KiloLoan = r.kiloLoan;
+    a.TimeDepositedToday = r.deposited;
+    a.TimeWithdrawnToday = r.withdrawn;
+    a.KiloWithdrawnToday = r.kiloWithdrawn;
+    WriteWholeFile("ACCOUNTS.DAT", EncodeAccount(a));
+    LogIn("JOHN DOE");
+    if (r.timeLoan > 0 || r.kiloLoan > 0) FakeType(" ");  // the sign-in's loan screen
+    FakeType(std::string(r.answer) + "\r");
+    FakeType("Q\r");
+    ASSERT_EQ(Run(), 0) << r.refusal;
+    const std::string& t = transcript();
+    for (const char* refusal : kRefusals) {
+      EXPECT_EQ(Occurrences(t, refusal), refusal == r.refusal ? 1 : 0) << r.answer << ": " << refusal;
+    }
+    EXPECT_EQ(Occurrences(t, " presents "), 1) << r.refusal;
+  }
+}
+
 TEST_F(MainMenuTest, EveryOtherAnswerRedrawsTheMenu) {
   LogIn("JOHN DOE");
   FakeType("\r");    // Enter alone
@@ -178,6 +263,44 @@ TEST_F(MainMenuTest, UnusableEntriesAreDimmed) {
   EXPECT_EQ(attr(row, 18), 0x0E);      // K of Kilobytes
   EXPECT_EQ(attr(row + 1, 12), 0x0E);  // withdraw Time
   EXPECT_EQ(attr(row + 1, 19), 0x08);  // withdraw Kilobytes: dimmed
+}
+
+// Loans dim both parts they block; the maximums dim a part only when the
+// figure equals them, not when it lies above.
+TEST_F(MainMenuTest, LoansAndExactMaximumsDimTheirParts) {
+  struct Row {
+    int16_t timeBalance, kiloBalance, timeLoan, kiloLoan, withdrawn, kiloWithdrawn;
+    bool depositTime, depositKilo, withdrawTime, withdrawKilo;  // dimmed
+  };
+  for (const Row& r : std::vector<Row>{{0, 0, 1000, 5000, 0, 0, true, true, true, true},
+                                       {400, 1000, 0, 0, 60, 600, false, true, true, false}}) {
+    TearDown();
+    SetUp();
+    Account a;
+    a.AcctName = "JOHN DOE";
+    a.TimeBalance = r.timeBalance;
+    a.KiloBalance = r.kiloBalance;
+    a.TimeLoan = r.timeLoan;
+    a.KiloLoan = r.kiloLoan;
+    a.TimeWithdrawnToday = r.withdrawn;
+    a.KiloWithdrawnToday = r.kiloWithdrawn;
+    WriteWholeFile("ACCOUNTS.DAT", EncodeAccount(a));
+    LogIn("JOHN DOE");
+    if (r.timeLoan > 0) FakeType(" ");  // the sign-in's loan screen
+    ASSERT_EQ(Run(), 0);                // the keyboard time-out ends the call at the menu
+    int row = 0;
+    for (int at = 0; at < 23; ++at) {
+      if (VideoRowText(at).rfind("(D)eposit (T)ime/(K)ilobytes", 0) == 0) row = at;
+    }
+    ASSERT_GT(row, 0);
+    auto dimmed = [](int at, int column) { return (gVideo.cells[at][column].attr & 0x0F) == 0x08; };
+    EXPECT_EQ(dimmed(row, 11), r.depositTime) << r.timeBalance;
+    EXPECT_EQ(dimmed(row, 18), r.depositKilo) << r.timeBalance;
+    EXPECT_EQ(dimmed(row + 1, 12), r.withdrawTime) << r.timeBalance;
+    EXPECT_EQ(dimmed(row + 1, 19), r.withdrawKilo) << r.timeBalance;
+    EXPECT_EQ(VideoRowText(row + 2).substr(0, 17), "(T)ransfer (T)ime");
+    EXPECT_FALSE(dimmed(row + 2, 12));  // transfer time is never dimmed
+  }
 }
 
 TEST_F(MainMenuTest, OnlyTheConfiguredSysopIsTheSysop) {

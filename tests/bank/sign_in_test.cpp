@@ -163,6 +163,62 @@ TEST_F(SignInTest, FlagWithoutANoteShowsNothingAndIsCleared) {
   EXPECT_EQ(Accounts()[0].NoteWaiting, 0);
 }
 
+// A damaged note whose sender number is negative names no account: it is
+// shown as from the bank and freed, and the call goes on.
+TEST_F(SignInTest, NoteWithADamagedSenderIsShownAndFreed) {
+  Account ann = Named("ANN ABLE");
+  ann.NoteWaiting = 1;
+  SeedAccounts({ann});
+  SeedNotes({Note{1, -3, FitText("Garbled", 70)}});
+  LogIn("ANN ABLE");
+  FakeType(" ");
+  FakeType("Q\r");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_NE(Find(transcript(), "You have a message waiting for you from Kelvane:"), std::string::npos);
+  EXPECT_EQ(EncodeNote(NoteAt(1)), EncodeNote(Note{}));
+  EXPECT_FALSE(PathExists("KVERROR.LOG"));
+}
+
+// The sign-in scans a file of the most records a 16-bit number can
+// address, and a new caller takes the free record at its very end.
+TEST_F(SignInTest, NewCallerFindsAFreeRecordAtTheLastNumber) {
+  std::string bytes;
+  for (int n = 1; n < 32767; ++n) bytes += EncodeAccount(Named("AL"));
+  bytes += EncodeAccount(Named("DELETED"));
+  WriteWholeFile("ACCOUNTS.DAT", bytes);
+  LogIn("ANN ABLE");
+  FakeType("Q\r");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(gBank.AcctNum, 32767);
+  std::string after = ReadWholeFile("ACCOUNTS.DAT");
+  ASSERT_EQ(after.size(), bytes.size());
+  EXPECT_EQ(after.substr(after.size() - 41, 25), FitText("ANN ABLE", 25));
+}
+
+// A loan paid in full is on file before the caller reads so: a call lost
+// at the prompt after the message keeps the payment.
+TEST_F(SignInTest, FullLoanPaymentIsSavedBeforeTheCallerIsTold) {
+  struct Row {
+    int16_t timeLoan, kiloLoan;
+    const char* text;
+  };
+  for (const Row& r : std::vector<Row>{{30, 0, "Loan fully paid off from time on hand!  Thanks!"},
+                                       {0, 100, "Kilobyte Loan fully paid off from account!  Thanks!"}}) {
+    Fresh();
+    Account ann = Named("ANN ABLE");
+    ann.TimeLoan = r.timeLoan;
+    ann.KiloLoan = r.kiloLoan;
+    SeedAccounts({ann});
+    LogIn("ANN ABLE");  // and no key at the @WAIT@: the keyboard time-out ends the call
+    Run();
+    EXPECT_NE(Find(transcript(), r.text), std::string::npos) << r.text;
+    EXPECT_EQ(Find(transcript(), " presents "), std::string::npos) << r.text;
+    Account after = Accounts()[0];
+    EXPECT_EQ(after.TimeLoan, 0) << r.text;
+    EXPECT_EQ(after.KiloLoan, 0) << r.text;
+  }
+}
+
 // Loans are collected at sign-in from what the caller has on hand. The
 // local log-in always gives 500 minutes, so these calls are set up as the
 // door start-up would leave them and go straight into the sign-in.
@@ -288,6 +344,17 @@ TEST_F(SignInTest, SetsSysopAndKilobytesOnHand) {
     EXPECT_EQ(gBank.KiloLeft, r.kiloLeft) << r.byteLimit;
     EXPECT_EQ(gBank.AcctNameTrimmed, r.name);
   }
+}
+
+// A caller's name longer than the field is matched on its first 25
+// characters; when these, trimmed, spell the sysop's name the caller is
+// still not the sysop.
+TEST_F(SignInTest, ANameCutToTheSysopsNameIsNotTheSysop) {
+  gDoor.SysopName = "Sam Sysop";
+  gCaller.UserName = FitText("SAM SYSOP", kAcctNameWidth) + "JR";
+  SignIn();
+  EXPECT_EQ(gBank.AcctNameTrimmed, "SAM SYSOP");
+  EXPECT_EQ(gDoor.IsSysop, 0);
 }
 
 }  // namespace
