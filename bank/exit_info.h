@@ -13,11 +13,14 @@
 
 namespace kv {
 
-// Reads the exit file next to the drop file (name built from DropFilePath).
+// Reads the exit file in the drop file's folder, whatever its length; error
+// 53 when it is missing, 62 when it is too short to hold the fields.
 void ReadExitInfo();
-// Settles the call into the exit record and writes it back.
+// Settles the call into the exit record (sums held to the 16-bit range),
+// writes it back over the same bytes and, with /D, logs the figures to
+// DEBUG.LOG; error 53 when the exit file has gone meanwhile.
 void WriteExitInfo();
-// A signed 16-bit field of the exit record.
+// A signed 16-bit field of the exit record; 62 past its end.
 int16_t ExitField(int offset);
 
 }  // namespace kv

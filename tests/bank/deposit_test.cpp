@@ -77,6 +77,9 @@ const RefusalCase kRefusals[] = {
      "30", "You can only have 120 minutes in your account total!"},
     {"DailyMaximum", "DT", {.depositedToday = 20}, Limits{}, "41",
      "There is a maximum deposit of 40 minutes today!"},
+    // The day's maximum is checked before the minutes on hand.
+    {"DailyBeforeOnHand", "DT", {}, WithTimeInBank(2000, 600), "700",
+     "There is a maximum deposit of 600 minutes today!"},
     {"KilobyteTotal", "DK", {.kiloBalance = 900}, Limits{}, "101",
      "You can only have 1000 kilobytes in your account total!"},
     // Record fields are 16-bit: no deposit may carry one past its limit.

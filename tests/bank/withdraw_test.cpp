@@ -87,6 +87,13 @@ const RefusalCase kRefusals[] = {
      "You only have  30 minutes in your account!"},
     {"KilobytesInAccount", "WK", {.kiloBalance = 30}, Limits{}, "40",
      "You only have  30 kilobytes in your account!"},
+    // The day's limits are checked before the balance.
+    {"DayMaximumBeforeBalance", "WT", {.timeBalance = 30}, Limits{}, "70",
+     "You may only withdraw a maximum of 60 minutes!"},
+    {"DayRemainderBeforeBalance", "WT", {.timeBalance = 30, .withdrawnToday = 20}, Limits{}, "45",
+     "and you may only withdraw a total of 40 minutes today!"},
+    {"KiloDayRemainderBeforeBalance", "WK", {.kiloBalance = 30, .kiloWithdrawnToday = 480},
+     Limits{}, "25", "You may only withdraw a maximum of 20 kilobytes!"},
     // Record fields are 16-bit: no withdrawal may carry one past its limit.
     {"WithdrawnTodayField", "WT", {.timeBalance = 100, .withdrawnToday = 32760},
      WithWithdrawDaily(40000), "10", "and you may only withdraw a total of 7 minutes today!"},
