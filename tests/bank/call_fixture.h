@@ -111,6 +111,7 @@ namespace kv {
 struct Preset {
   int timeBalance = 0, kiloBalance = 0;
   int depositedToday = 0, withdrawnToday = 0, kiloWithdrawnToday = 0;
+  int timeLoan = 0, kiloLoan = 0;
 };
 
 // Writes ACCOUNTS.DAT holding the one account.
@@ -122,6 +123,8 @@ inline void PutAccount(const std::string& name, const Preset& p) {
   a.TimeDepositedToday = static_cast<int16_t>(p.depositedToday);
   a.TimeWithdrawnToday = static_cast<int16_t>(p.withdrawnToday);
   a.KiloWithdrawnToday = static_cast<int16_t>(p.kiloWithdrawnToday);
+  a.TimeLoan = static_cast<int16_t>(p.timeLoan);
+  a.KiloLoan = static_cast<int16_t>(p.kiloLoan);
   WriteWholeFile("ACCOUNTS.DAT", EncodeAccount(a));
 }
 

@@ -207,16 +207,15 @@ TEST_F(MainMenuTest, MoneyActionsAreCheckedInOrder) {
            {"WK", 0, 0, 0, 5000, 0, 0, 0, kRefusals[6]}}) {
     TearDown();
     SetUp();
-    Account a;
-    a.AcctName = "JOHN DOE";
-    a.TimeBalance = r.timeBalance;
-    a.KiloBalance = r.kiloBalance;
-    a.TimeLoan = r.timeLoan;
-    a.KiloLoan = r.kiloLoan;
-    a.TimeDepositedToday = r.deposited;
-    a.TimeWithdrawnToday = r.withdrawn;
-    a.KiloWithdrawnToday = r.kiloWithdrawn;
-    WriteWholeFile("ACCOUNTS.DAT", EncodeAccount(a));
+    Preset p;
+    p.timeBalance = r.timeBalance;
+    p.kiloBalance = r.kiloBalance;
+    p.timeLoan = r.timeLoan;
+    p.kiloLoan = r.kiloLoan;
+    p.depositedToday = r.deposited;
+    p.withdrawnToday = r.withdrawn;
+    p.kiloWithdrawnToday = r.kiloWithdrawn;
+    PutAccount("JOHN DOE", p);
     LogIn("JOHN DOE");
     if (r.timeLoan > 0 || r.kiloLoan > 0) FakeType(" ");  // the sign-in's loan screen
     FakeType(std::string(r.answer) + "\r");
@@ -276,15 +275,14 @@ TEST_F(MainMenuTest, LoansAndExactMaximumsDimTheirParts) {
                                        {400, 1000, 0, 0, 60, 600, false, true, true, false}}) {
     TearDown();
     SetUp();
-    Account a;
-    a.AcctName = "JOHN DOE";
-    a.TimeBalance = r.timeBalance;
-    a.KiloBalance = r.kiloBalance;
-    a.TimeLoan = r.timeLoan;
-    a.KiloLoan = r.kiloLoan;
-    a.TimeWithdrawnToday = r.withdrawn;
-    a.KiloWithdrawnToday = r.kiloWithdrawn;
-    WriteWholeFile("ACCOUNTS.DAT", EncodeAccount(a));
+    Preset p;
+    p.timeBalance = r.timeBalance;
+    p.kiloBalance = r.kiloBalance;
+    p.timeLoan = r.timeLoan;
+    p.kiloLoan = r.kiloLoan;
+    p.withdrawnToday = r.withdrawn;
+    p.kiloWithdrawnToday = r.kiloWithdrawn;
+    PutAccount("JOHN DOE", p);
     LogIn("JOHN DOE");
     if (r.timeLoan > 0) FakeType(" ");  // the sign-in's loan screen
     ASSERT_EQ(Run(), 0);                // the keyboard time-out ends the call at the menu
