@@ -8,6 +8,7 @@
 
 #include "bank/account_file.h"
 #include "tests/bank/call_fixture.h"
+#include "tests/bank/refusal_case.h"
 
 namespace kv {
 namespace {
@@ -55,15 +56,6 @@ TEST_F(DepositTest, FiveMinutesStayOnHand) {
   EXPECT_EQ(Accounts()[0].TimeBalance, 495);
 }
 
-struct RefusalCase {
-  const char* name;
-  const char* command;
-  Preset preset;
-  Limits limits;
-  const char* amount;
-  const char* refusal;
-};
-
 Limits WithTimeInBank(int maxTimeInBank, int maxDepositDaily = 60) {
   Limits l;
   l.maxTimeInBank = maxTimeInBank;
@@ -91,19 +83,11 @@ const RefusalCase kRefusals[] = {
      "You can only have 8 kilobytes in your account total!"},
 };
 
-// Failures name the case rather than dump its bytes.
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
-
-class DepositRefusal : public CallTest, public testing::WithParamInterface<RefusalCase> {};
+class DepositRefusal : public RefusalTest {};
 
 TEST_P(DepositRefusal, SaysWhyAndAsksAgain) {
   const RefusalCase& c = GetParam();
-  WriteSettings(c.limits);
-  PutCaller(c.preset);
-  const std::string before = ReadWholeFile("ACCOUNTS.DAT");
-  LogIn(kCaller);
-  FakeType(std::string(c.command) + "\r" + c.amount + "\r0\rQ\r");
-  Run();
+  const std::string before = RunRefusedCall(kCaller, "0\rQ\r");
   const std::string& t = transcript();
   size_t refused = t.find(c.refusal);
   ASSERT_NE(refused, std::string::npos);

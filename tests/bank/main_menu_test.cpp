@@ -20,6 +20,15 @@ namespace {
 
 using MainMenuTest = CallTest;
 
+// The screen row of the last menu drawn on which "(D)eposit" stands, or 0.
+int DepositMenuRow() {
+  int row = 0;
+  for (int at = 0; at < 23; ++at) {
+    if (VideoRowText(at).rfind("(D)eposit (T)ime/(K)ilobytes", 0) == 0) row = at;
+  }
+  return row;
+}
+
 TEST_F(MainMenuTest, NoCommandLineShowsTheUsageScreenAndTouchesNothing) {
   EXPECT_EQ(Run(""), 1);
   EXPECT_NE(transcript().find("Error:  No configuration file specified\r\n"), std::string::npos);
@@ -181,7 +190,7 @@ TEST_F(MainMenuTest, HintsAndRefusalsAskAgainWithoutRedrawing) {
 TEST_F(MainMenuTest, MoneyActionsAreCheckedInOrder) {
   struct Row {
     const char* answer;
-    int16_t timeBalance, kiloBalance, timeLoan, kiloLoan, deposited, withdrawn, kiloWithdrawn;
+    Preset account;
     const char* refusal;
   };
   const char* const kRefusals[] = {
@@ -196,28 +205,20 @@ TEST_F(MainMenuTest, MoneyActionsAreCheckedInOrder) {
   // Limits: 60 deposited a day, 300 minutes and 1000 kilobytes held, 60
   // minutes and 500 kilobytes withdrawn a day.
   for (const Row& r : std::vector<Row>{
-           {"dt", 0, 0, 1000, 0, 60, 0, 0, kRefusals[0]},
-           {"DT", 300, 0, 1000, 0, 0, 0, 0, kRefusals[1]},
-           {"DT", 300, 0, 0, 0, 0, 0, 0, kRefusals[2]},
-           {"DK", 0, 1000, 0, 5000, 0, 0, 0, kRefusals[3]},
-           {"DK", 0, 0, 0, 5000, 0, 0, 0, kRefusals[4]},
-           {"wt", 0, 0, 1000, 0, 0, 60, 0, kRefusals[5]},
-           {"WT", 0, 0, 1000, 0, 0, 0, 0, kRefusals[6]},
-           {"WK", 0, 0, 0, 5000, 0, 0, 500, kRefusals[7]},
-           {"WK", 0, 0, 0, 5000, 0, 0, 0, kRefusals[6]}}) {
+           {"dt", {.depositedToday = 60, .timeLoan = 1000}, kRefusals[0]},
+           {"DT", {.timeBalance = 300, .timeLoan = 1000}, kRefusals[1]},
+           {"DT", {.timeBalance = 300}, kRefusals[2]},
+           {"DK", {.kiloBalance = 1000, .kiloLoan = 5000}, kRefusals[3]},
+           {"DK", {.kiloLoan = 5000}, kRefusals[4]},
+           {"wt", {.withdrawnToday = 60, .timeLoan = 1000}, kRefusals[5]},
+           {"WT", {.timeLoan = 1000}, kRefusals[6]},
+           {"WK", {.kiloWithdrawnToday = 500, .kiloLoan = 5000}, kRefusals[7]},
+           {"WK", {.kiloLoan = 5000}, kRefusals[6]}}) {
     TearDown();
     SetUp();
-    Preset p;
-    p.timeBalance = r.timeBalance;
-    p.kiloBalance = r.kiloBalance;
-    p.timeLoan = r.timeLoan;
-    p.kiloLoan = r.kiloLoan;
-    p.depositedToday = r.deposited;
-    p.withdrawnToday = r.withdrawn;
-    p.kiloWithdrawnToday = r.kiloWithdrawn;
-    PutAccount("JOHN DOE", p);
+    PutAccount("JOHN DOE", r.account);
     LogIn("JOHN DOE");
-    if (r.timeLoan > 0 || r.kiloLoan > 0) FakeType(" ");  // the sign-in's loan screen
+    if (r.account.timeLoan > 0 || r.account.kiloLoan > 0) FakeType(" ");  // the sign-in's loan screen
     FakeType(std::string(r.answer) + "\r");
     FakeType("Q\r");
     ASSERT_EQ(Run(), 0) << r.refusal;
@@ -250,11 +251,7 @@ TEST_F(MainMenuTest, UnusableEntriesAreDimmed) {
   ASSERT_EQ(Run(), 0);  // the keyboard time-out ends the call at the menu
   // Rows of the last menu drawn: statement (7 lines, 2 line ends) below
   // the title and an empty line, then the menu lines.
-  std::string deposit = "(D)eposit (T)ime/(K)ilobytes";
-  int row = 0;
-  for (int r = 0; r < 23; ++r) {
-    if (VideoRowText(r).rfind(deposit, 0) == 0) row = r;
-  }
+  const int row = DepositMenuRow();
   ASSERT_GT(row, 0);
   auto attr = [](int r, int c) { return gVideo.cells[r][c].attr & 0x0F; };
   EXPECT_EQ(attr(row, 1), 0x0E);       // D of Deposit
@@ -268,34 +265,26 @@ TEST_F(MainMenuTest, UnusableEntriesAreDimmed) {
 // figure equals them, not when it lies above.
 TEST_F(MainMenuTest, LoansAndExactMaximumsDimTheirParts) {
   struct Row {
-    int16_t timeBalance, kiloBalance, timeLoan, kiloLoan, withdrawn, kiloWithdrawn;
+    Preset account;
     bool depositTime, depositKilo, withdrawTime, withdrawKilo;  // dimmed
   };
-  for (const Row& r : std::vector<Row>{{0, 0, 1000, 5000, 0, 0, true, true, true, true},
-                                       {400, 1000, 0, 0, 60, 600, false, true, true, false}}) {
+  for (const Row& r : std::vector<Row>{
+           {{.timeLoan = 1000, .kiloLoan = 5000}, true, true, true, true},
+           {{.timeBalance = 400, .kiloBalance = 1000, .withdrawnToday = 60, .kiloWithdrawnToday = 600},
+            false, true, true, false}}) {
     TearDown();
     SetUp();
-    Preset p;
-    p.timeBalance = r.timeBalance;
-    p.kiloBalance = r.kiloBalance;
-    p.timeLoan = r.timeLoan;
-    p.kiloLoan = r.kiloLoan;
-    p.withdrawnToday = r.withdrawn;
-    p.kiloWithdrawnToday = r.kiloWithdrawn;
-    PutAccount("JOHN DOE", p);
+    PutAccount("JOHN DOE", r.account);
     LogIn("JOHN DOE");
-    if (r.timeLoan > 0) FakeType(" ");  // the sign-in's loan screen
-    ASSERT_EQ(Run(), 0);                // the keyboard time-out ends the call at the menu
-    int row = 0;
-    for (int at = 0; at < 23; ++at) {
-      if (VideoRowText(at).rfind("(D)eposit (T)ime/(K)ilobytes", 0) == 0) row = at;
-    }
+    if (r.account.timeLoan > 0) FakeType(" ");  // the sign-in's loan screen
+    ASSERT_EQ(Run(), 0);  // the keyboard time-out ends the call at the menu
+    const int row = DepositMenuRow();
     ASSERT_GT(row, 0);
     auto dimmed = [](int at, int column) { return (gVideo.cells[at][column].attr & 0x0F) == 0x08; };
-    EXPECT_EQ(dimmed(row, 11), r.depositTime) << r.timeBalance;
-    EXPECT_EQ(dimmed(row, 18), r.depositKilo) << r.timeBalance;
-    EXPECT_EQ(dimmed(row + 1, 12), r.withdrawTime) << r.timeBalance;
-    EXPECT_EQ(dimmed(row + 1, 19), r.withdrawKilo) << r.timeBalance;
+    EXPECT_EQ(dimmed(row, 11), r.depositTime) << r.account.timeBalance;
+    EXPECT_EQ(dimmed(row, 18), r.depositKilo) << r.account.timeBalance;
+    EXPECT_EQ(dimmed(row + 1, 12), r.withdrawTime) << r.account.timeBalance;
+    EXPECT_EQ(dimmed(row + 1, 19), r.withdrawKilo) << r.account.timeBalance;
     EXPECT_EQ(VideoRowText(row + 2).substr(0, 17), "(T)ransfer (T)ime");
     EXPECT_FALSE(dimmed(row + 2, 12));  // transfer time is never dimmed
   }

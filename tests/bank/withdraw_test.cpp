@@ -7,6 +7,7 @@
 
 #include "bank/account_file.h"
 #include "tests/bank/call_fixture.h"
+#include "tests/bank/refusal_case.h"
 
 namespace kv {
 namespace {
@@ -67,15 +68,6 @@ TEST_F(WithdrawTest, DepositsEarlierTodayWidenTheDailyRoom) {
   EXPECT_EQ(a.TimeDepositedToday, -60);
 }
 
-struct RefusalCase {
-  const char* name;
-  const char* command;
-  Preset preset;
-  Limits limits;
-  const char* amount;
-  const char* refusal;
-};
-
 Limits WithWithdrawDaily(int minutes) {
   Limits l;
   l.maxTimeWithdrawDaily = minutes;
@@ -101,19 +93,11 @@ const RefusalCase kRefusals[] = {
      WithWithdrawDaily(60), "10", "and you may only withdraw a total of 8 minutes today!"},
 };
 
-// Failures name the case rather than dump its bytes.
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
-
-class WithdrawRefusal : public CallTest, public testing::WithParamInterface<RefusalCase> {};
+class WithdrawRefusal : public RefusalTest {};
 
 TEST_P(WithdrawRefusal, SaysWhyAndAsksAgain) {
   const RefusalCase& c = GetParam();
-  WriteSettings(c.limits);
-  PutCaller(c.preset);
-  const std::string before = ReadWholeFile("ACCOUNTS.DAT");
-  LogIn(kCaller);
-  FakeType(std::string(c.command) + "\r" + c.amount + "\r\rQ\r");
-  Run();
+  const std::string before = RunRefusedCall(kCaller, "\rQ\r");
   const std::string& t = transcript();
   size_t refused = t.find(c.refusal);
   ASSERT_NE(refused, std::string::npos);
