@@ -150,11 +150,8 @@ TEST(MergeAccountTest, NoteWaitingIsAFlagAndTheNameIsTheCallers) {
 class BankFilesTest : public CallTest {
  protected:
   void Seed(const std::vector<Account>& accounts, const std::vector<Note>& notes = {}) {
-    std::string a, m;
-    for (const Account& acct : accounts) a += EncodeAccount(acct);
-    for (const Note& note : notes) m += EncodeNote(note);
-    WriteWholeFile("ACCOUNTS.DAT", a);
-    WriteWholeFile("MESSAGES.DAT", m);
+    PutAccounts(accounts);
+    PutNotes(notes);
     OpenBankFiles();
   }
   // What another node does: a plain rewrite of record n.
@@ -162,12 +159,6 @@ class BankFilesTest : public CallTest {
     std::string bytes = ReadWholeFile("ACCOUNTS.DAT");
     bytes.replace(static_cast<size_t>(n - 1) * 41, 41, EncodeAccount(a));
     WriteWholeFile("ACCOUNTS.DAT", bytes);
-  }
-  std::vector<Note> Notes() {
-    std::vector<Note> out;
-    std::string bytes = ReadWholeFile("MESSAGES.DAT");
-    for (size_t at = 0; at + 74 <= bytes.size(); at += 74) out.push_back(DecodeN(bytes.substr(at, 74)));
-    return out;
   }
 };
 

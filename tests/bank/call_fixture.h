@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bank/bank_state.h"
 #include "bank/kelvane_run.h"
@@ -114,18 +115,52 @@ struct Preset {
   int timeLoan = 0, kiloLoan = 0;
 };
 
+// Local callers sign in as upper-case names, with 500 minutes and 999
+// kilobytes.
+constexpr const char* kCaller = "ANN ABLE";
+
+// An account holding only its name and its minutes in the bank.
+inline Account Named(const std::string& name, int timeBalance = 0) {
+  Account a;
+  a.AcctName = FitText(name, kAcctNameWidth);
+  a.TimeBalance = static_cast<int16_t>(timeBalance);
+  return a;
+}
+
+// Writes ACCOUNTS.DAT holding these accounts.
+inline void PutAccounts(const std::vector<Account>& accounts) {
+  std::string bytes;
+  for (const Account& a : accounts) bytes += EncodeAccount(a);
+  WriteWholeFile("ACCOUNTS.DAT", bytes);
+}
+
+// Writes MESSAGES.DAT holding these notes.
+inline void PutNotes(const std::vector<Note>& notes) {
+  std::string bytes;
+  for (const Note& n : notes) bytes += EncodeNote(n);
+  WriteWholeFile("MESSAGES.DAT", bytes);
+}
+
+// MESSAGES.DAT as records.
+inline std::vector<Note> Notes() {
+  std::vector<Note> out;
+  std::string bytes = ReadWholeFile("MESSAGES.DAT");
+  for (size_t at = 0; at + kNoteLength <= bytes.size(); at += kNoteLength) {
+    out.push_back(DecodeNote(reinterpret_cast<const uint8_t*>(bytes.data()) + at));
+  }
+  return out;
+}
+
 // Writes ACCOUNTS.DAT holding the one account.
 inline void PutAccount(const std::string& name, const Preset& p) {
-  Account a;
-  a.AcctName = name;
-  a.TimeBalance = static_cast<int16_t>(p.timeBalance);
+  Account a = Named(name, p.timeBalance);
   a.KiloBalance = static_cast<int16_t>(p.kiloBalance);
   a.TimeDepositedToday = static_cast<int16_t>(p.depositedToday);
   a.TimeWithdrawnToday = static_cast<int16_t>(p.withdrawnToday);
   a.KiloWithdrawnToday = static_cast<int16_t>(p.kiloWithdrawnToday);
   a.TimeLoan = static_cast<int16_t>(p.timeLoan);
   a.KiloLoan = static_cast<int16_t>(p.kiloLoan);
-  WriteWholeFile("ACCOUNTS.DAT", EncodeAccount(a));
+  PutAccounts({a});
 }
 
 // How often part stands in text.

@@ -10,37 +10,10 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "tests/bank/call_fixture.h"
+#include "tests/bank/exit_record.h"
 
 namespace kv {
 namespace {
-
-constexpr int kTodayK = 385;
-constexpr int kElapsed = 387;
-constexpr int kTmLimit = 435;
-constexpr int kDailyKLimit = 451;
-
-void Put16(std::string& bytes, int offset, int value) {
-  bytes[static_cast<size_t>(offset)] = static_cast<char>(value & 0xFF);
-  bytes[static_cast<size_t>(offset) + 1] = static_cast<char>((value >> 8) & 0xFF);
-}
-
-int Get16(const std::string& bytes, int offset) {
-  auto lo = static_cast<uint8_t>(bytes[static_cast<size_t>(offset)]);
-  auto hi = static_cast<uint8_t>(bytes[static_cast<size_t>(offset) + 1]);
-  return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
-}
-
-// A record of the given length: a byte pattern no field overwrites by
-// chance, and the four fields the door uses.
-std::string ExitRecordBytes(size_t length, int todayK, int elapsed, int tmLimit, int dailyK) {
-  std::string bytes(length, '\0');
-  for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i * 37 + 11) & 0xFF);
-  Put16(bytes, kTodayK, todayK);
-  Put16(bytes, kElapsed, elapsed);
-  Put16(bytes, kTmLimit, tmLimit);
-  Put16(bytes, kDailyKLimit, dailyK);
-  return bytes;
-}
 
 class ExitInfoTest : public CallTest {
  protected:
@@ -126,12 +99,7 @@ TEST_F(ExitInfoTest, SettlementChangesOnlyTheThreeFieldsAndKeepsTheLength) {
     EXPECT_EQ(Get16(after, kElapsed), 60);
     EXPECT_EQ(Get16(after, kTodayK), 400);
     EXPECT_EQ(Get16(after, kDailyKLimit), 1000);
-    for (size_t i = 0; i < length; ++i) {
-      bool field = (i >= kTodayK && i < kElapsed + 2) || (i >= kTmLimit && i < kTmLimit + 2);
-      if (!field) {
-        ASSERT_EQ(after[i], before[i]) << "byte " << i;
-      }
-    }
+    EXPECT_TRUE(OnlyFieldsDiffer(before, after));
     EXPECT_FALSE(PathExists("DEBUG.LOG"));
   }
 }

@@ -10,53 +10,14 @@
 #include "bank/account_file.h"
 #include "platform/platform.h"
 #include "tests/bank/call_fixture.h"
+#include "tests/bank/exit_record.h"
 
 namespace kv {
 namespace {
 
-constexpr const char* kCaller = "ANN ABLE";
-constexpr size_t kTodayK = 385;
-constexpr size_t kElapsed = 387;
-constexpr size_t kTmLimit = 435;
-constexpr size_t kDailyKLimit = 451;
-
-void Put16(std::string& bytes, size_t offset, int value) {
-  bytes[offset] = static_cast<char>(value & 0xFF);
-  bytes[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
-}
-
-int Get16(const std::string& bytes, size_t offset) {
-  auto lo = static_cast<uint8_t>(bytes[offset]);
-  auto hi = static_cast<uint8_t>(bytes[offset + 1]);
-  return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
-}
-
 // An exit record as the board wrote it: TodayK 100, Elapsed 40, TmLimit 90
 // and a daily allowance of 1000 kilobytes, in a pattern of other bytes.
-std::string BoardExitRecord(size_t length) {
-  std::string bytes(length, '\0');
-  for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i * 53 + 7) & 0xFF);
-  Put16(bytes, kTodayK, 100);
-  Put16(bytes, kElapsed, 40);
-  Put16(bytes, kTmLimit, 90);
-  Put16(bytes, kDailyKLimit, 1000);
-  return bytes;
-}
-
-// True when only the bytes of TodayK, Elapsed and TmLimit differ.
-::testing::AssertionResult OnlyFieldsDiffer(const std::string& before, const std::string& after) {
-  if (before.size() != after.size()) {
-    return ::testing::AssertionFailure() << "length " << before.size() << " became "
-                                         << after.size();
-  }
-  for (size_t i = 0; i < before.size(); ++i) {
-    bool field = (i >= kTodayK && i < kElapsed + 2) || (i >= kTmLimit && i < kTmLimit + 2);
-    if (!field && before[i] != after[i]) {
-      return ::testing::AssertionFailure() << "byte " << i << " changed";
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
+std::string BoardExitRecord(size_t length) { return ExitRecordBytes(length, 100, 40, 90, 1000); }
 
 std::vector<std::string> LinesFrom(const std::string& text, size_t at) {
   std::vector<std::string> lines;

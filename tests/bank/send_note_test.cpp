@@ -15,40 +15,12 @@ namespace {
 
 constexpr const char* kPrompt = "ACCOUNT NUMBER to send your message to (0=LIST)? ";
 
-Account Named(const std::string& name, int16_t timeBalance = 0) {
-  Account a;
-  a.AcctName = FitText(name, kAcctNameWidth);
-  a.TimeBalance = timeBalance;
-  return a;
-}
-
-void SeedAccounts(const std::vector<Account>& accounts) {
-  std::string bytes;
-  for (const Account& a : accounts) bytes += EncodeAccount(a);
-  WriteWholeFile("ACCOUNTS.DAT", bytes);
-}
-
-std::vector<Note> Notes() {
-  std::vector<Note> out;
-  std::string bytes = ReadWholeFile("MESSAGES.DAT");
-  for (size_t at = 0; at + kNoteLength <= bytes.size(); at += kNoteLength) {
-    out.push_back(DecodeNote(reinterpret_cast<const uint8_t*>(bytes.data()) + at));
-  }
-  return out;
-}
-
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 using SendNoteTest = CallTest;
 
 TEST_F(SendNoteTest, DialogueStoresTheNoteAndFlagsTheRecipient) {
   Account bob = Named("BOB BAKER", 77);
   bob.TimeDepositedToday = 5;
-  SeedAccounts({bob, Named("ANN ABLE")});
+  PutAccounts({bob, Named("ANN ABLE")});
   LogIn("ANN ABLE");
   FakeType("S\r1\rHello Bob, see you!\r \rQ\r");
   Run();
@@ -70,14 +42,14 @@ TEST_F(SendNoteTest, DialogueStoresTheNoteAndFlagsTheRecipient) {
 }
 
 TEST_F(SendNoteTest, ZeroListsTooLargeAsksAgainEnterCancels) {
-  SeedAccounts({Named("BOB BAKER"), Named("CY CRANE")});
+  PutAccounts({Named("BOB BAKER"), Named("CY CRANE")});
   // ANN is new: appended as record 3 and not counted this call, so 3 is
   // asked again like any number past the last account.
   LogIn("ANN ABLE", false);
   FakeType("S\r0\r 3\r9\r\rQ\r");  // the list ends with @WAIT@
   Run();
   const std::string& t = transcript();
-  EXPECT_EQ(Count(t, kPrompt), 4);
+  EXPECT_EQ(Occurrences(t, kPrompt), 4);
   EXPECT_NE(t.find("CY CRANE", t.find(kPrompt)), std::string::npos) << "0 lists the accounts";
   EXPECT_NE(t.find(std::string(30, '-')), std::string::npos) << "rule without ANSI";
   EXPECT_EQ(t.find("Enter your note below"), std::string::npos);
@@ -92,7 +64,7 @@ class DeliveryTest : public CallTest {
  protected:
   void SetUp() override {
     CallTest::SetUp();
-    SeedAccounts({Named("ANN ABLE", 50), Named("BOB BAKER", 10)});
+    PutAccounts({Named("ANN ABLE", 50), Named("BOB BAKER", 10)});
     WriteWholeFile("MESSAGES.DAT", EncodeNote(Note{2, 1, "older"}) + EncodeNote(Note{}));
     OpenBankFiles();
   }

@@ -18,30 +18,10 @@
 namespace kv {
 namespace {
 
-Account Named(const std::string& name) {
-  Account a;
-  a.AcctName = FitText(name, kAcctNameWidth);
-  return a;
-}
-
-void SeedAccounts(const std::vector<Account>& accounts) {
-  std::string bytes;
-  for (const Account& a : accounts) bytes += EncodeAccount(a);
-  WriteWholeFile("ACCOUNTS.DAT", bytes);
-}
-
-void SeedNotes(const std::vector<Note>& notes) {
-  std::string bytes;
-  for (const Note& n : notes) bytes += EncodeNote(n);
-  WriteWholeFile("MESSAGES.DAT", bytes);
-}
-
 Note NoteAt(int n) {
   std::string bytes = ReadWholeFile("MESSAGES.DAT");
   return DecodeNote(reinterpret_cast<const uint8_t*>(bytes.data()) + (n - 1) * kNoteLength);
 }
-
-size_t Find(const std::string& text, const std::string& what) { return text.find(what); }
 
 class SignInTest : public CallTest {
  protected:
@@ -61,12 +41,12 @@ TEST_F(SignInTest, FirstCallerEverGetsRecordOneAndSeesNoNotesOrLoans) {
   EXPECT_EQ(accounts[0].AcctName, FitText("ANN ABLE", 25));
   EXPECT_EQ(EncodeAccount(accounts[0]), EncodeAccount(Named("ANN ABLE")));
   EXPECT_EQ(ReadWholeFile("MESSAGES.DAT"), "");
-  EXPECT_EQ(Find(transcript(), "message waiting"), std::string::npos);
-  EXPECT_EQ(Find(transcript(), "OWE US"), std::string::npos);
+  EXPECT_EQ(transcript().find("message waiting"), std::string::npos);
+  EXPECT_EQ(transcript().find("OWE US"), std::string::npos);
 }
 
 TEST_F(SignInTest, NewCallerTakesTheLastFreeRecord) {
-  SeedAccounts({Named("AL"), Named("DELETED"), Named("BO"), Named("CY"), Named("DELETED"),
+  PutAccounts({Named("AL"), Named("DELETED"), Named("BO"), Named("CY"), Named("DELETED"),
                 Named("DI")});
   LogIn("ANN ABLE");
   FakeType("Q\r");
@@ -93,7 +73,7 @@ TEST_F(SignInTest, NameMatching) {
            // The cut ends on a blank: stored and matched without it.
            {"ABCDEFGHIJKLMNOPQRSTUVWX", "ABCDEFGHIJKLMNOPQRSTUVWX YZ", true}}) {
     Fresh();
-    SeedAccounts({Named("ZED"), Named(r.stored)});
+    PutAccounts({Named("ZED"), Named(r.stored)});
     LogIn(r.caller);
     FakeType("Q\r");
     Run();
@@ -122,8 +102,8 @@ TEST_F(SignInTest, WaitingNotesAreShownOneByOneAndFreed) {
   Account ann = Named("ANN ABLE");
   ann.NoteWaiting = 1;
   ann.TimeBalance = 12;
-  SeedAccounts({Named("SAM SENDER"), ann});
-  SeedNotes({Note{2, 1, FitText("First note", 70)}, Note{3, 1, FitText("Not for Ann", 70)},
+  PutAccounts({Named("SAM SENDER"), ann});
+  PutNotes({Note{2, 1, FitText("First note", 70)}, Note{3, 1, FitText("Not for Ann", 70)},
              Note{2, 0, FitText("From the bank", 70)}});
   LogIn("ANN ABLE");
   FakeType(" ");
@@ -132,16 +112,16 @@ TEST_F(SignInTest, WaitingNotesAreShownOneByOneAndFreed) {
   Run();
 
   const std::string& t = transcript();
-  size_t first = Find(t, "You have a message waiting for you from SAM SENDER:");
-  size_t firstText = Find(t, "First note");
-  size_t second = Find(t, "You have a message waiting for you from Kelvane:");
-  size_t secondText = Find(t, "From the bank");
+  size_t first = t.find("You have a message waiting for you from SAM SENDER:");
+  size_t firstText = t.find("First note");
+  size_t second = t.find("You have a message waiting for you from Kelvane:");
+  size_t secondText = t.find("From the bank");
   ASSERT_NE(first, std::string::npos);
   ASSERT_NE(second, std::string::npos);
   EXPECT_LT(first, firstText);
   EXPECT_LT(firstText, second);
   EXPECT_LT(second, secondText);
-  EXPECT_EQ(Find(t, "Not for Ann"), std::string::npos);
+  EXPECT_EQ(t.find("Not for Ann"), std::string::npos);
 
   EXPECT_EQ(EncodeNote(NoteAt(1)), EncodeNote(Note{}));
   EXPECT_EQ(NoteAt(2).ToAcct, 3);
@@ -155,11 +135,11 @@ TEST_F(SignInTest, WaitingNotesAreShownOneByOneAndFreed) {
 TEST_F(SignInTest, FlagWithoutANoteShowsNothingAndIsCleared) {
   Account ann = Named("ANN ABLE");
   ann.NoteWaiting = 1;
-  SeedAccounts({ann});
+  PutAccounts({ann});
   LogIn("ANN ABLE");
   FakeType("Q\r");
   Run();
-  EXPECT_EQ(Find(transcript(), "message waiting"), std::string::npos);
+  EXPECT_EQ(transcript().find("message waiting"), std::string::npos);
   EXPECT_EQ(Accounts()[0].NoteWaiting, 0);
 }
 
@@ -168,13 +148,13 @@ TEST_F(SignInTest, FlagWithoutANoteShowsNothingAndIsCleared) {
 TEST_F(SignInTest, NoteWithADamagedSenderIsShownAndFreed) {
   Account ann = Named("ANN ABLE");
   ann.NoteWaiting = 1;
-  SeedAccounts({ann});
-  SeedNotes({Note{1, -3, FitText("Garbled", 70)}});
+  PutAccounts({ann});
+  PutNotes({Note{1, -3, FitText("Garbled", 70)}});
   LogIn("ANN ABLE");
   FakeType(" ");
   FakeType("Q\r");
   EXPECT_EQ(Run(), 0);
-  EXPECT_NE(Find(transcript(), "You have a message waiting for you from Kelvane:"), std::string::npos);
+  EXPECT_NE(transcript().find("You have a message waiting for you from Kelvane:"), std::string::npos);
   EXPECT_EQ(EncodeNote(NoteAt(1)), EncodeNote(Note{}));
   EXPECT_FALSE(PathExists("KVERROR.LOG"));
 }
@@ -208,11 +188,11 @@ TEST_F(SignInTest, FullLoanPaymentIsSavedBeforeTheCallerIsTold) {
     Account ann = Named("ANN ABLE");
     ann.TimeLoan = r.timeLoan;
     ann.KiloLoan = r.kiloLoan;
-    SeedAccounts({ann});
+    PutAccounts({ann});
     LogIn("ANN ABLE");  // and no key at the @WAIT@: the keyboard time-out ends the call
     Run();
-    EXPECT_NE(Find(transcript(), r.text), std::string::npos) << r.text;
-    EXPECT_EQ(Find(transcript(), " presents "), std::string::npos) << r.text;
+    EXPECT_NE(transcript().find(r.text), std::string::npos) << r.text;
+    EXPECT_EQ(transcript().find(" presents "), std::string::npos) << r.text;
     Account after = Accounts()[0];
     EXPECT_EQ(after.TimeLoan, 0) << r.text;
     EXPECT_EQ(after.KiloLoan, 0) << r.text;
@@ -228,7 +208,7 @@ class LoanTest : public SignInTest {
     Account ann = Named("ANN ABLE");
     ann.TimeLoan = static_cast<int16_t>(timeLoan);
     ann.KiloLoan = static_cast<int16_t>(kiloLoan);
-    SeedAccounts({ann});
+    PutAccounts({ann});
     DefineLocalWindows();
     gDoor.BaudRate = 1;
     gDoor.AnsiOn = 1;
@@ -246,7 +226,7 @@ class LoanTest : public SignInTest {
       ADD_FAILURE() << "the call ended:\n" << transcript();
     }
   }
-  bool Shows(const std::string& text) { return Find(transcript(), text) != std::string::npos; }
+  bool Shows(const std::string& text) { return transcript().find(text) != std::string::npos; }
 };
 
 TEST_F(LoanTest, TimeLoanIsTakenFromTheMinutesOnHandKeepingFive) {
@@ -314,9 +294,9 @@ TEST_F(SignInTest, QuickBbsKilobytesComeFromTheExitFile) {
   LogIn("ANN ABLE");
   FakeType("Q\r");
   Run("KELVANE.CFG LOCAL /X1");
-  EXPECT_NE(Find(transcript(), "Cool, a QuickBBS Board!!"), std::string::npos);
+  EXPECT_NE(transcript().find("Cool, a QuickBBS Board!!"), std::string::npos);
   EXPECT_EQ(gBank.KiloStart, 400);
-  EXPECT_NE(Find(transcript(), "Kilobytes on Hand:  400"), std::string::npos);
+  EXPECT_NE(transcript().find("Kilobytes on Hand:  400"), std::string::npos);
 }
 
 // Step by step, without a whole call: what the sign-in sets for the rest

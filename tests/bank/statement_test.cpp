@@ -13,29 +13,16 @@
 namespace kv {
 namespace {
 
-constexpr const char* kCaller = "ANN ABLE";
 const std::string kAnsiRule(64, '\xC4');
 const std::string kPlainRule(64, '-');
 
 std::string Blanks(size_t n) { return std::string(n, ' '); }
 
-Account Holder(const std::string& name) {
-  Account a;
-  a.AcctName = name;
-  return a;
-}
-
-void PutAccounts(const std::vector<Account>& accounts) {
-  std::string bytes;
-  for (const Account& a : accounts) bytes += EncodeAccount(a);
-  WriteWholeFile("ACCOUNTS.DAT", bytes);
-}
-
 // count holders named "HOLDER n", the caller at record callerAt.
 void PutHolders(int count, int callerAt = 1) {
   std::vector<Account> accounts;
   for (int n = 1; n <= count; ++n) {
-    accounts.push_back(Holder(n == callerAt ? kCaller : "HOLDER " + std::to_string(n)));
+    accounts.push_back(Named(n == callerAt ? kCaller : "HOLDER " + std::to_string(n)));
   }
   PutAccounts(accounts);
 }
@@ -94,13 +81,13 @@ TEST_F(StatementTest, FullFormNamesTheQuickBbsVersion) {
 }
 
 TEST_F(StatementTest, ListingShowsEveryRecordInColumns) {
-  Account bob = Holder("BOB BAKER");
+  Account bob = Named("BOB BAKER");
   bob.TimeBalance = 12;
   bob.KiloBalance = 345;
   bob.TimeLoan = 6;
   bob.KiloLoan = 99;  // not shown: the loan column is the minutes loan
   bob.NoteWaiting = 1;
-  PutAccounts({bob, Holder(kCaller), Holder("DELETED")});
+  PutAccounts({bob, Named(kCaller), Named("DELETED")});
   LogIn(kCaller);
   FakeType("V\r \rQ\r");
   Run();
@@ -186,7 +173,7 @@ TEST_F(StatementTest, RecordsFromOneHundredAreOneColumnWider) {
 TEST_F(StatementTest, ListingShowsTheCallerAsStored) {
   // The flag of a note that is no longer there is cleared at sign-in and
   // stored before the listing reads the file.
-  Account ann = Holder(kCaller);
+  Account ann = Named(kCaller);
   ann.NoteWaiting = 1;
   PutAccounts({ann});
   LogIn(kCaller);
@@ -197,7 +184,7 @@ TEST_F(StatementTest, ListingShowsTheCallerAsStored) {
 }
 
 TEST_F(StatementTest, CallerRecordIsBackAfterTheListing) {
-  std::vector<Account> accounts = {Holder("BOB BAKER"), Holder(kCaller), Holder("CAL CLARK")};
+  std::vector<Account> accounts = {Named("BOB BAKER"), Named(kCaller), Named("CAL CLARK")};
   accounts[1].TimeBalance = 50;
   accounts[1].TimeDepositedToday = 5;
   accounts[1].TimeWithdrawnToday = -5;

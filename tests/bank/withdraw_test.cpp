@@ -12,12 +12,7 @@
 namespace kv {
 namespace {
 
-// Local callers sign in as upper-case names, with 500 minutes and 999
-// kilobytes.
-constexpr const char* kCaller = "ANN ABLE";
-
 void PutCaller(const Preset& p) { PutAccount(kCaller, p); }
-
 
 using WithdrawTest = CallTest;
 
