@@ -8,9 +8,9 @@
 #include <string>
 
 #include "bank/account_file.h"
+#include "bank/amount_dialogue.h"
 #include "bank/bank_state.h"
 #include "doorkit/call_time.h"
-#include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
 #include "doorkit/number_text.h"
@@ -18,31 +18,6 @@
 namespace kv {
 
 namespace {
-
-// Record fields are signed 16-bit: no amount may carry one past its ends.
-constexpr double kFieldMax = 32767;
-constexpr double kFieldMin = -32768;
-
-void Refuse(const std::string& text) { DoorPrint(text, 0, 1, 12); }
-
-// Asks for the amount; false when the caller cancels.
-bool AskAmount(const std::string& prompt, const std::string& cancelText, double& amount) {
-  gDoor.ValidKeys = "1234567890";
-  DoorInput(prompt, 0, 3, 14);
-  amount = TextValue(gDoor.InputText);
-  if (gDoor.InputText.empty() || gDoor.InputText == " " || amount == 0) {
-    DoorPrint(cancelText, 0, 1, 12);
-    Pause(1);
-    return false;
-  }
-  return true;
-}
-
-void Confirm(const std::string& text) {
-  DoorPrint(text, 0, 1, 15);
-  NewLines(2);
-  DoorPrintPlain("@WAIT@", 1);
-}
 
 void DepositMinutes() {
   Account& acct = gBank.Acct;
@@ -62,13 +37,13 @@ void DepositMinutes() {
                                        gBank.WithdrawnToday - kFieldMin});
     const double left = gDoor.TimeLeft;
     if (a + acct.TimeBalance > accountCap) {
-      Refuse("You can only have" + NumberText(accountCap) + " minutes in your account total!");
+      RefuseAmount("You can only have" + NumberText(accountCap) + " minutes in your account total!");
     } else if (a > dailyRoom) {
-      Refuse("There is a maximum deposit of" + NumberText(dailyRoom) + " minutes today!");
+      RefuseAmount("There is a maximum deposit of" + NumberText(dailyRoom) + " minutes today!");
     } else if (a > left) {
-      Refuse("You only have " + NumberText(left) + " minutes on hand!");
+      RefuseAmount("You only have " + NumberText(left) + " minutes on hand!");
     } else if (a > left - 5) {
-      Refuse("You must leave at least 5 minutes on hand!");
+      RefuseAmount("You must leave at least 5 minutes on hand!");
     } else {
       const auto amount = static_cast<int16_t>(a);
       gBank.DepositedToday = static_cast<int16_t>(gBank.DepositedToday + amount);
@@ -77,7 +52,7 @@ void DepositMinutes() {
       AdjustTime(taken);
       acct.TimeBalance = static_cast<int16_t>(acct.TimeBalance + amount);
       SaveAccount();
-      Confirm("@X0FYou deposited @X0E" + gDoor.InputText + " @X0Fminutes, leaving@X0E" +
+      ConfirmAmount("@X0FYou deposited @X0E" + gDoor.InputText + " @X0Fminutes, leaving@X0E" +
               NumberText(left - a) + "@X0F minutes left on hand.");
       return;
     }
@@ -103,16 +78,16 @@ void DepositKilobytes() {
         std::min({static_cast<double>(s.MaxKiloInBank), kFieldMax,
                   acct.KiloBalance + (acct.KiloWithdrawnToday - kFieldMin)});
     if (a + acct.KiloBalance > accountCap) {
-      Refuse("You can only have" + NumberText(accountCap) + " kilobytes in your account total!");
+      RefuseAmount("You can only have" + NumberText(accountCap) + " kilobytes in your account total!");
     } else if (a > gBank.KiloLeft) {
-      Refuse("You only have " + NumberText(gBank.KiloLeft) + " kilobytes on hand!");
+      RefuseAmount("You only have " + NumberText(gBank.KiloLeft) + " kilobytes on hand!");
     } else {
       const auto amount = static_cast<int16_t>(a);
       gBank.KiloLeft = static_cast<int16_t>(gBank.KiloLeft - amount);
       acct.KiloBalance = static_cast<int16_t>(acct.KiloBalance + amount);
       acct.KiloWithdrawnToday = static_cast<int16_t>(acct.KiloWithdrawnToday - amount);
       SaveAccount();
-      Confirm("@X0FYou deposited @X0E" + gDoor.InputText + " @X0Fkilobytes, leaving@X0E" +
+      ConfirmAmount("@X0FYou deposited @X0E" + gDoor.InputText + " @X0Fkilobytes, leaving@X0E" +
               NumberText(gBank.KiloLeft) + "@X0F kilobytes left on hand.");
       return;
     }

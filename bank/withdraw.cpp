@@ -9,9 +9,9 @@
 #include <string>
 
 #include "bank/account_file.h"
+#include "bank/amount_dialogue.h"
 #include "bank/bank_state.h"
 #include "doorkit/call_time.h"
-#include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
 #include "doorkit/number_text.h"
@@ -20,33 +20,7 @@ namespace kv {
 
 namespace {
 
-// Record fields and KiloLeft are signed 16-bit: no amount may carry one
-// past its ends.
-constexpr double kFieldMax = 32767;
-constexpr double kFieldMin = -32768;
-
-void Refuse(const std::string& text) { DoorPrint(text, 0, 1, 12); }
-
 constexpr double kMostMinutesInCall = 1439;
-
-// Asks for the amount; false when the caller cancels.
-bool AskAmount(const std::string& prompt, const std::string& cancelText, double& amount) {
-  gDoor.ValidKeys = "0123456789";
-  DoorInput(prompt, 0, 3, 14);
-  amount = TextValue(gDoor.InputText);
-  if (gDoor.InputText.empty() || gDoor.InputText == " " || amount == 0) {
-    DoorPrint(cancelText, 0, 1, 12);
-    Pause(1);
-    return false;
-  }
-  return true;
-}
-
-void Confirm(const std::string& text) {
-  DoorPrint(text, 0, 1, 15);
-  NewLines(2);
-  DoorPrintPlain("@WAIT@", 1);
-}
 
 void NothingToWithdraw(const std::string& text) {
   DoorPrint(text, 0, 1, 15);
@@ -70,17 +44,17 @@ void WithdrawMinutes() {
     const double dailyRoom = std::min({today, kFieldMax - gBank.WithdrawnToday,
                                        gBank.DepositedToday - kFieldMin});
     if (a > maxDaily) {
-      Refuse("You may only withdraw a maximum of" + NumberText(today) + " minutes!");
+      RefuseAmount("You may only withdraw a maximum of" + NumberText(today) + " minutes!");
     } else if (a > dailyRoom) {
-      Refuse("@X0CYou have already withdrawn @X0E" + NumberText(gBank.WithdrawnToday) +
+      RefuseAmount("@X0CYou have already withdrawn @X0E" + NumberText(gBank.WithdrawnToday) +
              " @X0Cminutes today,");
-      Refuse("and you may only withdraw a total of" + NumberText(dailyRoom) + " minutes today!");
+      RefuseAmount("and you may only withdraw a total of" + NumberText(dailyRoom) + " minutes today!");
     } else if (a > acct.TimeBalance) {
-      Refuse("You only have " + NumberText(acct.TimeBalance) + " minutes in your account!");
+      RefuseAmount("You only have " + NumberText(acct.TimeBalance) + " minutes in your account!");
     } else if (gDoor.TimeLeft + a > kMostMinutesInCall) {
       // A call's time is kept as a minute of the day: it cannot hold more
       // than a day's minutes, so more is not paid out.
-      Refuse("You may only withdraw a maximum of" +
+      RefuseAmount("You may only withdraw a maximum of" +
              NumberText(std::max(0.0, kMostMinutesInCall - gDoor.TimeLeft)) + " minutes!");
     } else {
       const double left = gDoor.TimeLeft;
@@ -91,7 +65,7 @@ void WithdrawMinutes() {
       AdjustTime(given);
       acct.TimeBalance = static_cast<int16_t>(acct.TimeBalance - amount);
       SaveAccount();
-      Confirm("@X0FYou withdrew @X0E" + gDoor.InputText + " @X0Fminutes, leaving@X0E" +
+      ConfirmAmount("@X0FYou withdrew @X0E" + gDoor.InputText + " @X0Fminutes, leaving@X0E" +
               NumberText(left + a) + "@X0F minutes left on hand.");
       return;
     }
@@ -118,16 +92,16 @@ void WithdrawKilobytes() {
     const double room = std::min({today, kFieldMax - acct.KiloWithdrawnToday,
                                   kFieldMax - gBank.KiloLeft});
     if (a > room) {
-      Refuse("You may only withdraw a maximum of" + NumberText(room) + " kilobytes!");
+      RefuseAmount("You may only withdraw a maximum of" + NumberText(room) + " kilobytes!");
     } else if (a > acct.KiloBalance) {
-      Refuse("You only have " + NumberText(acct.KiloBalance) + " kilobytes in your account!");
+      RefuseAmount("You only have " + NumberText(acct.KiloBalance) + " kilobytes in your account!");
     } else {
       const auto amount = static_cast<int16_t>(a);
       acct.KiloWithdrawnToday = static_cast<int16_t>(acct.KiloWithdrawnToday + amount);
       acct.KiloBalance = static_cast<int16_t>(acct.KiloBalance - amount);
       gBank.KiloLeft = static_cast<int16_t>(gBank.KiloLeft + amount);
       SaveAccount();
-      Confirm("@X0FYou withdrew @X0E" + gDoor.InputText + " @X0Fkilobytes, leaving@X0E" +
+      ConfirmAmount("@X0FYou withdrew @X0E" + gDoor.InputText + " @X0Fkilobytes, leaving@X0E" +
               NumberText(acct.KiloBalance) + " @X0Fkilobytes in your account.");
       return;
     }

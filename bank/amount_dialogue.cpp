@@ -1,0 +1,31 @@
+// The dialogue shared by deposits and withdrawals.
+#include "bank/amount_dialogue.h"
+
+#include "doorkit/door_input.h"
+#include "doorkit/door_output.h"
+#include "doorkit/door_state.h"
+#include "doorkit/number_text.h"
+
+namespace kv {
+
+bool AskAmount(const std::string& prompt, const std::string& cancelText, double& amount) {
+  gDoor.ValidKeys = "0123456789";
+  DoorInput(prompt, 0, 3, 14);
+  amount = TextValue(gDoor.InputText);
+  if (gDoor.InputText.empty() || gDoor.InputText == " " || amount == 0) {
+    DoorPrint(cancelText, 0, 1, 12);
+    Pause(1);
+    return false;
+  }
+  return true;
+}
+
+void RefuseAmount(const std::string& text) { DoorPrint(text, 0, 1, 12); }
+
+void ConfirmAmount(const std::string& text) {
+  DoorPrint(text, 0, 1, 15);
+  NewLines(2);
+  DoorPrintPlain("@WAIT@", 1);
+}
+
+}  // namespace kv
