@@ -19,9 +19,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kTodayK = 385;
-constexpr int kElapsed = 387;
-constexpr int kTmLimit = 435;
 // Every field the door touches ends before this byte.
 constexpr size_t kShortestRecord = 453;
 
@@ -94,16 +91,16 @@ void WriteExitInfo() {
   // A sum beyond the 16-bit fields stops at their limit rather than wrap
   // into a nonsense limit for the board.
   const long gained = static_cast<long>(timeModifier) + timeSpent;
-  int16_t tmLimit = Saturate(ExitField(kTmLimit) + gained);
-  SetExitField(kTmLimit, tmLimit);
+  int16_t tmLimit = Saturate(ExitField(kExitTmLimit) + gained);
+  SetExitField(kExitTmLimit, tmLimit);
   log(prefix + ".UserInfo.TmLimit = " + NumberItem(tmLimit));
-  int16_t elapsed = Saturate(ExitField(kElapsed) - gained);
-  SetExitField(kElapsed, elapsed);
+  int16_t elapsed = Saturate(ExitField(kExitElapsed) - gained);
+  SetExitField(kExitElapsed, elapsed);
   log(prefix + ".UserInfo.Elapsed = " + NumberItem(elapsed));
 
   int16_t kiloModifier = Saturate(static_cast<long>(gBank.KiloStart) - gBank.KiloLeft);
-  int16_t todayK = Saturate(static_cast<long>(ExitField(kTodayK)) + kiloModifier);
-  SetExitField(kTodayK, todayK);
+  int16_t todayK = Saturate(static_cast<long>(ExitField(kExitTodayK)) + kiloModifier);
+  SetExitField(kExitTodayK, todayK);
 
   // Written in place over exactly the bytes read: the file neither grows
   // nor shrinks, whatever record length the board uses.

@@ -2,16 +2,21 @@
 // the BBS with the minutes and kilobytes gained or given up in the bank
 // (and, with /D, the figures logged to DEBUG.LOG).
 //
-// Fields the door touches, signed 16-bit little-endian at the same offsets
-// in every version of the record: 385 TodayK, 387 Elapsed, 435 TmLimit,
-// 451 DailyKLimit (read only). Every other byte is written back unchanged,
-// and the file keeps its length.
+// The fields the door touches are signed 16-bit little-endian at the same
+// offsets in every version of the record (below). Every other byte is
+// written back unchanged, and the file keeps its length.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace kv {
+
+// Offsets of the fields the door uses; DailyKLimit is only read.
+constexpr int kExitTodayK = 385;
+constexpr int kExitElapsed = 387;
+constexpr int kExitTmLimit = 435;
+constexpr int kExitDailyKLimit = 451;
 
 // Reads the exit file in the drop file's folder, whatever its length; error
 // 53 when it is missing, 62 when it is too short to hold the fields.

@@ -194,7 +194,7 @@ void SignIn() {
   gBank.WithdrawnToday = gBank.Acct.TimeWithdrawnToday;
 
   if (gBank.QbbsMode == 1 || gBank.QbbsMode == 2) {
-    gBank.KiloLeft = Saturate(int32_t{ExitField(451)} - ExitField(385));
+    gBank.KiloLeft = Saturate(int32_t{ExitField(kExitDailyKLimit)} - ExitField(kExitTodayK));
     gBank.KiloStart = gBank.KiloLeft;
   } else {
     gBank.KiloLeft = Saturate(RoundHalfEven(gCaller.ByteLimit));
