@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/platform.h"
+#include "setup/error_report.h"
 #include "setup/file_replace.h"
 #include "setup/launcher.h"
 #include "setup/setup_screens.h"
@@ -35,7 +36,7 @@ bool WriteLaunchers(const LaunchPlan& plan) {
   } catch (const BasicError& e) {
     PrintLine();
     SetColour(12);
-    PrintLine("Error " + std::to_string(e.number) + ": " + e.what() + ".");
+    PrintLine(ErrorReport(e) + ".");
     PrintLine("Nothing was written; check the BBS directory and try again.");
     PrintLine();
     WaitForEnter();

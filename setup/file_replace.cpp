@@ -55,7 +55,7 @@ void ReplaceFile(const std::string& name, const std::string& bytes, bool executa
   const std::string target = RealTarget(name);
   struct stat st;
   bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) RaiseError(64, name + " is a folder, not a file");
+  if (exists && !S_ISREG(st.st_mode)) RaiseError(64, name + " is not a plain file");
   if (exists && ::access(target.c_str(), W_OK) != 0) Fail(errno, name + " may not be written");
   mode_t mode = exists ? (st.st_mode & 07777) : (executable ? 0755 : 0644);
 
@@ -63,7 +63,7 @@ void ReplaceFile(const std::string& name, const std::string& bytes, bool executa
   std::vector<char> temp(pattern.begin(), pattern.end());
   temp.push_back('\0');
   int fd = ::mkstemp(temp.data());
-  if (fd < 0) Fail(errno, "cannot write in the folder " + FolderOf(target));
+  if (fd < 0) Fail(errno, "cannot write " + name + " in the folder " + FolderOf(target));
   const std::string tempName = temp.data();
   WriteAllOrFail(fd, bytes, tempName, name);
   if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/video.h"
+#include "setup/error_report.h"
 #include "setup/file_replace.h"
 #include "setup/screen_tools.h"
 #include "setup/settings_file.h"
@@ -102,7 +103,7 @@ int RunKvsetup(const std::string& firstArgument, std::string& report) {
     report.clear();
     return 0;
   } catch (const BasicError& e) {
-    report = "Error " + std::to_string(e.number) + ": " + e.what() + ". " + afterwards;
+    report = ErrorReport(e) + ". " + afterwards;
     return 1;
   }
 }
