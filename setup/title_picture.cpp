@@ -23,6 +23,7 @@ constexpr int kLetterTop = 5;  // 0-based row of the first letter row
 constexpr int kRuleColour = 3;
 
 uint8_t Cp437Of(char32_t glyph) {
+  if (glyph >= 0x20 && glyph < 0x7F) return static_cast<uint8_t>(glyph);
   for (int ch = 0; ch < 256; ++ch) {
     if (Cp437ToUnicode(static_cast<uint8_t>(ch)) == glyph) return static_cast<uint8_t>(ch);
   }
