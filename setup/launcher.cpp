@@ -80,8 +80,7 @@ std::string ShellScriptText(const LaunchPlan& plan) {
   }
   run += " \"$@\"";
   return "#!/bin/sh\n"
-         "# Starts the Kelvane bank door; the BBS may add arguments, such as\n"
-         "# LOCAL or the options of its drop file, and they are passed on.\n"
+         "# Starts the Kelvane bank door; any arguments the BBS adds are passed on.\n"
          "echo " + ShellWord(kLoading) + "\n"
          "cd " + ShellWord(RootPath(plan.door)) + " || exit 1\n" +
          run + "\n"

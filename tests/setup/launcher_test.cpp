@@ -70,8 +70,7 @@ TEST_F(LauncherTest, TheLaunchersGoWhereTheBatchFileWouldOnThisMachine) {
 TEST_F(LauncherTest, TheShellScriptHasTheSameSteps) {
   EXPECT_EQ(ShellScriptText(Plan("/srv/bbs", "/srv/doors/bank", "38400", "RBBS /X2", "KELVANE.CFG")),
             "#!/bin/sh\n"
-            "# Starts the Kelvane bank door; the BBS may add arguments, such as\n"
-            "# LOCAL or the options of its drop file, and they are passed on.\n"
+            "# Starts the Kelvane bank door; any arguments the BBS adds are passed on.\n"
             "echo 'Now Loading Kelvane version 1.00. . . .'\n"
             "cd /srv/doors/bank || exit 1\n"
             "./kelvane KELVANE.CFG LOCKED:38400 RBBS /X2 \"$@\"\n"
