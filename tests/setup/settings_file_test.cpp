@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <random>
+
 #include "platform/platform.h"
 #include "setup/file_replace.h"
 #include "setup_fixture.h"
@@ -120,6 +122,27 @@ TEST_F(SettingsFileTest, ANumberThatIsNotWholeNamesTheFileAndTheLine) {
     } catch (const BasicError& e) {
       EXPECT_EQ(e.number, c.error) << c.text;
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(SettingsFileTest, AnyBytesEitherReadOrGiveTheNumberErrors) {
+  std::mt19937 random(20261214);
+  const std::string alphabet = "0123456789+- \t\r\nab.\x01\xC4";
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    int length = static_cast<int>(random() % 200);
+    for (int i = 0; i < length; ++i) {
+      bytes.push_back(round % 2 ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()]);
+    }
+    try {
+      SetupSettings s = ParseSettings(bytes, "R.CFG");
+      // What was read writes back to a file that reads the same again.
+      SetupSettings again = ParseSettings(SettingsText(s), "R.CFG");
+      EXPECT_EQ(again.Bank, s.Bank);
+      EXPECT_EQ(again.Reserved, s.Reserved);
+    } catch (const BasicError& e) {
+      EXPECT_TRUE(e.number == 13 || e.number == 6) << e.number << " " << e.what();
     }
   }
 }
