@@ -160,8 +160,17 @@ TEST_F(SettingsFileTest, WritingReplacesTheFileAndKeepsItsPermissions) {
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link still names the settings file";
   ASSERT_EQ(::stat("KELVANE.CFG", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(std::filesystem::directory_iterator(".")->path().filename().string().find(".CFG."),
-            std::string::npos);
+  if (::geteuid() == 0) {  // only root may give a file away
+    ASSERT_EQ(::chown("KELVANE.CFG", 4321, 4321), 0);
+    WriteSettings();
+    ASSERT_EQ(::stat("KELVANE.CFG", &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u) << "the board's user still owns its settings file";
+    EXPECT_EQ(st.st_gid, 4321u);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    EXPECT_EQ(entry.path().filename().string().find(".CFG."), std::string::npos)
+        << "a temporary file was left: " << entry.path();
+  }
 }
 
 TEST_F(SettingsFileTest, AFailedWriteLeavesEverythingAsItWas) {
