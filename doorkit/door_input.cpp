@@ -30,8 +30,6 @@ bool DeadlineReached(int now, int deadline) {
   return past < kDay / 2;
 }
 
-int NewDeadline() { return (WholeSeconds() + gDoor.InactivitySeconds) % kDay; }
-
 // Milliseconds until the next moment the loop must act on by itself: the
 // next minute (minutes left and the clock on the status line change then)
 // or the inactivity deadline.
@@ -154,6 +152,8 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
     EchoKey(key);
   }
 }
+
+int NewDeadline() { return (WholeSeconds() + gDoor.InactivitySeconds) % kDay; }
 
 std::string CallerKey() {
   if (!RemoteMode()) return "";

@@ -15,6 +15,9 @@ namespace kv {
 // one key, 0 a line of any length, n > 0 a line of at most n characters.
 // lineEnds 5 starts a sysop chat at once.
 void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour);
+// The inactivity deadline of an input that starts now: the second of the
+// day InactivitySeconds from now.
+int NewDeadline();
 // One character waiting from the caller, or "".
 std::string CallerKey();
 // 1 when the modem reports carrier; always 1 in local mode.

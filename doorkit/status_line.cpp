@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "doorkit/door_exit.h"
+#include "doorkit/dos_shell.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
 #include "doorkit/number_text.h"
@@ -81,7 +82,7 @@ void StatusLine() {
   WinLocate(1, row, column);
 }
 
-void SysopKey(const std::string& key, int& /*deadline*/) {
+void SysopKey(const std::string& key, int& deadline) {
   if (key.size() < 2 || key[0] != '\0') return;
   switch (static_cast<unsigned char>(key[1])) {
     case 66:  // F8: send the caller back to the BBS
@@ -95,6 +96,9 @@ void SysopKey(const std::string& key, int& /*deadline*/) {
     case 62:  // F4: page bell
       Toggle(gCaller.PageBell);
       break;
+    case 63:  // F5: the DOS shell
+      DosShell(deadline);
+      return;
     case 65:  // F7: caller alarm
       Toggle(gCaller.CallerAlarm);
       break;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/video.h"
@@ -26,6 +27,8 @@ struct FakeState {
   double elapsed = 0;    // seconds moved since reset, for due times
   bool headReady = false;
   int beeps = 0;
+  std::function<void()> shell;
+  int shellRuns = 0;
 };
 
 FakeState g;
@@ -89,6 +92,8 @@ void FakeTypeExtended(int scanCode, double delaySeconds) {
 
 int FakeKeysPending() { return static_cast<int>(g.script.size()); }
 int FakeBeeps() { return g.beeps; }
+void FakeOnShell(std::function<void()> action) { g.shell = std::move(action); }
+int FakeShellRuns() { return g.shellRuns; }
 
 // ---- platform routines ----
 
@@ -134,6 +139,11 @@ void WaitForInput(int /*portFd*/, int timeoutMs) {
   }
   if (wait > 0) FakeAdvance(wait);
   g.headReady = true;
+}
+
+void RunShell() {
+  ++g.shellRuns;
+  if (g.shell) g.shell();
 }
 
 void SleepMs(int milliseconds) { FakeAdvance(milliseconds / 1000.0); }

@@ -5,6 +5,7 @@
 // timeout, so time-outs and warnings happen at once.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace kv {
@@ -25,5 +26,10 @@ void FakeTypeExtended(int scanCode, double delaySeconds = 0);
 int FakeKeysPending();
 // Number of local beeps sounded.
 int FakeBeeps();
+// What the sysop does in the command interpreter (run each time RunShell
+// is called; it may move the clock, type for the caller or raise an error).
+void FakeOnShell(std::function<void()> action);
+// Number of times the command interpreter was run.
+int FakeShellRuns();
 
 }  // namespace kv

@@ -72,6 +72,14 @@ void ConsolePaint();
 // Sounds a tone on the local speaker (the terminal's bell).
 void ConsoleBeep(int hertz, int milliseconds);
 
+// ---- Command interpreter -------------------------------------------------
+
+// Runs the command interpreter ($SHELL, or /bin/sh) interactively on the
+// local terminal and returns when the sysop leaves it. The console is put
+// aside meanwhile (the terminal in its normal mode) and taken back after,
+// painted afresh. Raises BasicError when the interpreter cannot be started.
+void RunShell();
+
 // ---- Waiting ---------------------------------------------------------------
 
 // Blocks until a local key or data on portFd (-1 for none) may be ready, or
