@@ -90,8 +90,8 @@ void CatchUp(PosixSlot& s) {
 }
 
 // Gives what is queued a moment to leave: the ring, then the device's own
-// buffer.
-void Drain(PosixSlot& s) {
+// buffer. False when some of it is still there.
+bool Drain(PosixSlot& s) {
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kCloseDrainMs);
   std::unique_lock<std::mutex> lock(s.lock);
   auto stuck = [&] { return s.hungUp || s.hold || HangUpSignalled(); };
@@ -101,12 +101,14 @@ void Drain(PosixSlot& s) {
     ::usleep(10000);
     lock.lock();
   }
+  return s.transmit.count == 0 && DeviceOutputQueued(s) == 0;
 }
 
 void CloseSlot(PosixSlot& s) {
-  Drain(s);
+  bool drained = Drain(s);
   StopService(s);
-  ::tcflush(s.fd, TCOFLUSH);  // what did not leave in time would hold up close()
+  // What could not leave in time would hold up close() for long.
+  if (!drained) ::tcflush(s.fd, TCOFLUSH);
   RestoreDevice(s);
   Guard guard(s.lock);
   s.open = false;

@@ -38,46 +38,40 @@ void Clear(int fd) {
   (void)!::read(fd, &value, sizeof value);
 }
 
-// Takes what the device has received into the receive ring.
+// Takes what the device has received into the receive ring. The device is
+// read and written under the slot's lock, so that once ComHold has
+// returned the service touches it no more.
 void Receive(PosixSlot& s) {
   char buffer[4096];
-  for (;;) {
+  std::lock_guard<std::mutex> guard(s.lock);
+  while (!s.hold && !s.stop) {
     ssize_t n = ::read(s.fd, buffer, sizeof buffer);
-    int error = n < 0 ? errno : 0;
-    std::lock_guard<std::mutex> guard(s.lock);
     if (n > 0) {
       s.ringOverruns += RingPutSome(s.receive, buffer, static_cast<int>(n));
       SyncReady(s);
       continue;
     }
-    if (error == EINTR) continue;
-    if (error != EAGAIN) MarkHungUp(s);  // 0 bytes, or EIO: the far side is gone
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno != EAGAIN) MarkHungUp(s);  // 0 bytes, or EIO: the far side is gone
     return;
   }
 }
 
 // Hands the device as much of the transmit ring as it takes, in one call.
 void Transmit(PosixSlot& s) {
+  std::lock_guard<std::mutex> guard(s.lock);
   const char* piece[2];
   int length[2];
-  int pieces;
-  {
-    std::lock_guard<std::mutex> guard(s.lock);
-    pieces = RingFront(s.transmit, piece, length);
-  }
-  if (pieces == 0) return;
-  // The bytes between the read position and the count are the door's no
-  // more: it only writes behind them, so they are read without the lock.
+  int pieces = RingFront(s.transmit, piece, length);
+  if (pieces == 0 || s.hold || s.stop) return;
   iovec parts[2];
   for (int i = 0; i < pieces; ++i) parts[i] = {const_cast<char*>(piece[i]), static_cast<size_t>(length[i])};
   ssize_t n = ::writev(s.fd, parts, pieces);
-  int error = n < 0 ? errno : 0;
-  std::lock_guard<std::mutex> guard(s.lock);
   if (n > 0) {
     RingDrop(s.transmit, static_cast<int>(n));
     s.sentSinceLast += static_cast<int>(n);
     s.sent.notify_all();
-  } else if (error != 0 && error != EAGAIN && error != EINTR) {
+  } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
     MarkHungUp(s);
   }
 }

@@ -28,7 +28,7 @@ class RemoteLine {
     gDoor.ComName = "COM1:";
   }
   ~RemoteLine() {
-    ComClose(1);
+    ComRemoveDriver();
     ::close(master_);
   }
   RemoteLine(const RemoteLine&) = delete;
@@ -53,10 +53,15 @@ class RemoteLine {
   // The caller types bytes.
   void Type(const std::string& bytes) { (void)!::write(master_, bytes.data(), bytes.size()); }
 
-  // The caller hangs up: the master side goes away.
+  // The caller hangs up: the master side goes away. Returns once the
+  // driver's service has seen it (at most a second).
   void HangUp() {
     ::close(master_);
     master_ = ::open("/dev/null", O_RDONLY);
+    ModemStatus status;
+    for (int i = 0; i < 1000 && ComModemStatus(1, status) == 0 && status.carrierDetect == 1; ++i) {
+      ::usleep(1000);
+    }
   }
 
  private:
