@@ -105,6 +105,11 @@ void RemoteWaiting(int& count) {
 
 void RemoteWrite(const std::string& text) {
   if (!RemoteMode() || text.empty()) return;
+  if (text.size() <= kRingSize) {
+    WaitForRoom(static_cast<int>(text.size()));
+    ComWrite(gDoor.ComPort, text);
+    return;
+  }
   // A text longer than a whole ring goes in pieces.
   for (size_t at = 0; at < text.size(); at += kRingSize) {
     std::string piece = text.substr(at, kRingSize);

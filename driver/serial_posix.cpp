@@ -183,7 +183,13 @@ int ComWrite(int port, const std::string& text) {
     if (!RingPutAll(s->transmit, text.data(), n)) return -8;
     int before = s->transmit.count - n;
     if (before == 0) s->firstQueued = Clock::now();
-    wake = !s->hold && (before == 0 || (before < kFlushAt && s->transmit.count >= kFlushAt));
+    if (s->hold) return 0;
+    // Half a ring is worth a write: hand it over here rather than wake the
+    // service for it. What the device does not take, or what is less, the
+    // service sends soon; it needs waking only when it is not already due
+    // to look.
+    if (s->transmit.count >= kFlushAt && !s->deviceFull) SendQueued(*s);
+    wake = s->transmit.count > 0 && !s->armed;
   }
   if (wake) Kick(*s);
   return 0;

@@ -57,23 +57,11 @@ void Receive(PosixSlot& s) {
   }
 }
 
-// Hands the device as much of the transmit ring as it takes, in one call.
+// The device can take more.
 void Transmit(PosixSlot& s) {
   std::lock_guard<std::mutex> guard(s.lock);
-  const char* piece[2];
-  int length[2];
-  int pieces = RingFront(s.transmit, piece, length);
-  if (pieces == 0 || s.hold || s.stop) return;
-  iovec parts[2];
-  for (int i = 0; i < pieces; ++i) parts[i] = {const_cast<char*>(piece[i]), static_cast<size_t>(length[i])};
-  ssize_t n = ::writev(s.fd, parts, pieces);
-  if (n > 0) {
-    RingDrop(s.transmit, static_cast<int>(n));
-    s.sentSinceLast += static_cast<int>(n);
-    s.sent.notify_all();
-  } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-    MarkHungUp(s);
-  }
+  s.deviceFull = false;
+  if (!s.hold && !s.stop) SendQueued(s);
 }
 
 // What the next wait is for: output (when it is due) and the longest wait.
@@ -87,11 +75,12 @@ Plan NextWait(PosixSlot& s) {
   Plan plan;
   if (HangUpSignalled() && !s.hungUp) MarkHungUp(s);
   plan.active = !s.hold && !s.hungUp;
+  s.armed = plan.active && s.transmit.count > 0;
   if (!plan.active) return plan;
   if (s.transmit.count > 0) {
     Clock::time_point due = s.firstQueued + kGather;
     Clock::time_point now = Clock::now();
-    if (s.transmit.count >= kFlushAt || now >= due) {
+    if (s.transmit.count >= kFlushAt || s.deviceFull || now >= due) {
       plan.output = true;
     } else {
       auto wait = std::chrono::duration_cast<std::chrono::microseconds>(due - now).count();
@@ -126,6 +115,24 @@ void Serve(PosixSlot* slot) {
 }
 
 }  // namespace
+
+void SendQueued(PosixSlot& s) {
+  const char* piece[2];
+  int length[2];
+  int pieces = RingFront(s.transmit, piece, length);
+  if (pieces == 0 || s.hungUp) return;
+  iovec parts[2];
+  for (int i = 0; i < pieces; ++i) parts[i] = {const_cast<char*>(piece[i]), static_cast<size_t>(length[i])};
+  ssize_t n = ::writev(s.fd, parts, pieces);
+  s.deviceFull = n < 0 ? errno == EAGAIN : n < length[0] + (pieces == 2 ? length[1] : 0);
+  if (n > 0) {
+    RingDrop(s.transmit, static_cast<int>(n));
+    s.sentSinceLast += static_cast<int>(n);
+    s.sent.notify_all();
+  } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+    MarkHungUp(s);
+  }
+}
 
 void StartService(PosixSlot& s) {
   s.stop = false;

@@ -50,6 +50,8 @@ struct PosixSlot {
   LineErrors countsAtOpen;  // the device's own error totals at ComOpen
   std::chrono::steady_clock::time_point firstQueued;  // oldest unsent byte's arrival
   bool readySet = false;  // readyFd is signalled
+  bool armed = false;     // the service will look at the transmit ring without a kick
+  bool deviceFull = false;  // the device took no more; the service waits until it can
 
   // Set by ComOpen, read by the service thread; not changed while it runs.
   std::atomic<int> fd{-1};
@@ -96,6 +98,9 @@ void SetDeviceCtsFlow(const PosixSlot& slot, bool on);
 // Bytes the device itself still holds for sending.
 int DeviceOutputQueued(const PosixSlot& slot);
 
+// Hands the device as much of the transmit ring as it takes, in one call.
+// Caller holds the lock.
+void SendQueued(PosixSlot& slot);
 // Starts and stops the service thread of an open slot.
 void StartService(PosixSlot& slot);
 void StopService(PosixSlot& slot);
