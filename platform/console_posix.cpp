@@ -13,8 +13,10 @@
 #endif
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -26,28 +28,13 @@
 
 #include <ncursesw/curses.h>
 
+#include "platform/key_decoder.h"
 #include "platform/platform.h"
 #include "platform/video.h"
 
 namespace kv {
 
 namespace {
-
-// Scan codes of the PC keyboard for the keys the door knows.
-constexpr int kScanF1 = 59;
-constexpr int kScanF11 = 133;
-constexpr int kScanAltX = 45;
-constexpr int kScanAltN = 49;
-constexpr int kScanHome = 71;
-constexpr int kScanUp = 72;
-constexpr int kScanPgUp = 73;
-constexpr int kScanLeft = 75;
-constexpr int kScanRight = 77;
-constexpr int kScanEnd = 79;
-constexpr int kScanDown = 80;
-constexpr int kScanPgDn = 81;
-constexpr int kScanIns = 82;
-constexpr int kScanDel = 83;
 
 // PC colour number (black, blue, green, cyan, red, magenta, brown, grey) as
 // a curses colour.
@@ -62,7 +49,8 @@ struct Console {
   bool painted = false;        // `shown` holds what the terminal shows
   bool closeAtExit = false;    // ConsoleClose is registered with atexit
   VideoPage shown;
-  std::deque<std::string> pending;  // keys read while waiting, not yet taken
+  std::deque<std::string> pending;  // keys decoded, not yet taken
+  KeyDecoder decoder;                // bytes of a key not yet complete
 };
 
 Console gConsole;
@@ -145,100 +133,35 @@ void PaintCell(int row, int col, const VideoCell& cell) {
 
 bool SameCell(const VideoCell& a, const VideoCell& b) { return a.ch == b.ch && a.attr == b.attr; }
 
-// The terminal's key as the door's key, or "" for a key the door has no
-// use for.
-std::string FunctionKey(int code) {
-  auto extended = [](int scan) { return std::string{'\0', static_cast<char>(scan)}; };
-  if (code >= KEY_F(1) && code <= KEY_F(10)) return extended(kScanF1 + code - KEY_F(1));
-  if (code >= KEY_F(11) && code <= KEY_F(12)) return extended(kScanF11 + code - KEY_F(11));
-  switch (code) {
-    case KEY_UP:
-      return extended(kScanUp);
-    case KEY_DOWN:
-      return extended(kScanDown);
-    case KEY_LEFT:
-      return extended(kScanLeft);
-    case KEY_RIGHT:
-      return extended(kScanRight);
-    case KEY_HOME:
-      return extended(kScanHome);
-    case KEY_END:
-      return extended(kScanEnd);
-    case KEY_PPAGE:
-      return extended(kScanPgUp);
-    case KEY_NPAGE:
-      return extended(kScanPgDn);
-    case KEY_IC:
-      return extended(kScanIns);
-    case KEY_DC:
-      return extended(kScanDel);
-    case KEY_BACKSPACE:
-      return "\b";
-    case KEY_ENTER:
-      return "\r";
-    case KEY_RESIZE:
-      gConsole.painted = false;  // the next paint redraws every cell
-      return "";
-    default:
-      return "";
-  }
+double MonotonicSeconds() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// A typed character as the door's key: ASCII as it is, a character of the
-// upper half of code page 437 as its byte, anything else "".
-std::string CharacterKey(wint_t ch) {
-  switch (ch) {
-    case 0:  // Ctrl-@ would read as the first half of an extended key
-      return "";
-    case 8:
-    case 127:  // what the Backspace key sends on most Linux terminals
-      return "\b";
-    case 10:
-    case 13:
-      return "\r";
-    default:
-      break;
-  }
-  if (ch < 128) return std::string(1, static_cast<char>(ch));
-  for (int byte = 128; byte < 256; ++byte) {
-    if (Cp437ToUnicode(static_cast<uint8_t>(byte)) == static_cast<char32_t>(ch)) {
-      return std::string(1, static_cast<char>(byte));
-    }
-  }
-  return "";
-}
-
-// Esc, or Alt with a letter, which the terminal sends as Esc and the letter.
-std::string EscapeKey() {
-  wint_t next;
-  int got = get_wch(&next);
-  if (got == ERR) return "\x1b";
-  if (got == OK && (next == 'x' || next == 'X')) return std::string{'\0', char{kScanAltX}};
-  if (got == OK && (next == 'n' || next == 'N')) return std::string{'\0', char{kScanAltN}};
-  if (got == KEY_CODE_YES) {
-    ungetch(static_cast<int>(next));
-  } else {
-    unget_wch(static_cast<wchar_t>(next));
-  }
-  return "\x1b";
-}
-
-// Reads the terminal until it yields a key the door knows or runs dry.
-std::string ReadKey() {
+// Takes, without waiting, what the terminal has sent and turns it into
+// keys; a lone Esc or an unfinished sequence is settled once it has waited
+// long enough.
+void ReadTerminal() {
+  char buffer[256];
   for (;;) {
-    wint_t ch;
-    int got = get_wch(&ch);
-    if (got == ERR) return "";
-    std::string key;
-    if (got == KEY_CODE_YES) {
-      key = FunctionKey(static_cast<int>(ch));
-    } else if (ch == 27) {
-      key = EscapeKey();
-    } else {
-      key = CharacterKey(ch);
-    }
-    if (!key.empty()) return key;
+    struct pollfd ready {STDIN_FILENO, POLLIN, 0};
+    if (poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN)) break;
+    ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got <= 0) break;
+    FeedKeyBytes(gConsole.decoder, std::string(buffer, static_cast<size_t>(got)),
+                 MonotonicSeconds(), gConsole.pending);
   }
+  ExpireKeyBytes(gConsole.decoder, MonotonicSeconds(), gConsole.pending);
+}
+
+// A terminal that changed its size is repainted whole.
+void FollowResize() {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return;
+  if (size.ws_row == LINES && size.ws_col == COLS) return;
+  resizeterm(size.ws_row, size.ws_col);
+  gConsole.painted = false;
 }
 
 }  // namespace
@@ -253,9 +176,7 @@ void ConsoleOpen() {
     raw();  // Ctrl-C, Ctrl-S and the like are keys for the door
     noecho();
     nonl();
-    keypad(stdscr, TRUE);
-    nodelay(stdscr, TRUE);
-    set_escdelay(25);
+    keypad(stdscr, TRUE);  // the keys are read and decoded here, not by curses
     SetUpColours();
   } else {
     reset_prog_mode();  // back from a shell: take the terminal again
@@ -269,6 +190,7 @@ void ConsoleOpen() {
 
 void ConsoleClose() {
   if (!gConsole.open) return;
+  ConsolePaint();  // the last words reach the screen before it is given back
   gConsole.open = false;
   endwin();
   RestoreSignalHandlers();
@@ -283,7 +205,11 @@ std::string ConsoleKey() {
     return key;
   }
   if (!gConsole.open) return "";
-  return ReadKey();
+  ReadTerminal();
+  if (gConsole.pending.empty()) return "";
+  std::string key = gConsole.pending.front();
+  gConsole.pending.pop_front();
+  return key;
 }
 
 void ConsolePaint() {
@@ -323,21 +249,19 @@ void ConsoleBeep(int /*hertz*/, int /*milliseconds*/) {
 void WaitForInput(int portFd, int timeoutMs) {
   ConsolePaint();
   if (!gConsole.pending.empty()) return;
+  int wait = timeoutMs < 0 ? 0 : timeoutMs;
   if (gConsole.open) {
-    // curses may hold bytes it already took from the terminal (the rest of
-    // an escape sequence); poll() would not see them.
-    std::string key = ReadKey();
-    if (!key.empty()) {
-      gConsole.pending.push_back(key);
-      return;
-    }
-    ConsolePaint();  // a resize read above asks for a full repaint
+    FollowResize();
+    ConsolePaint();
+    // A lone Esc or half a key waits only until it is settled.
+    int settle = KeyWaitMs(gConsole.decoder, MonotonicSeconds());
+    if (settle >= 0) wait = std::min(wait, settle);
   }
   struct pollfd fds[2];
   nfds_t count = 0;
   if (gConsole.open) fds[count++] = {STDIN_FILENO, POLLIN, 0};
   if (portFd >= 0) fds[count++] = {portFd, POLLIN, 0};
-  poll(fds, count, timeoutMs < 0 ? 0 : timeoutMs);
+  poll(fds, count, wait);
 }
 
 void SleepMs(int milliseconds) {
