@@ -12,6 +12,7 @@
 
 #include "doorkit/door_input.h"
 #include "doorkit/door_state.h"
+#include "doorkit/status_line.h"
 #include "door_fixture.h"
 #include "driver/serial.h"
 #include "platform/files.h"
@@ -133,20 +134,27 @@ TEST_F(DosShellTest, F5RunsTheShellAndBringsEverythingBack) {
 TEST_F(DosShellTest, CallerKeysWaitForTheShellAndStatusLineStaysLocal) {
   RemoteLine line;
   ASSERT_EQ(line.status(), 0);
-  int handleDuringShell = 0;
+  int takenDuringShell = -1;
   FakeOnShell([&] {
-    handleDuringShell = ComWaitHandle(1);
     line.Type("42\r");  // the caller types while the sysop is away
+    ComInCount(1, takenDuringShell);
     FakeAdvance(60);
   });
-  FakeTypeExtended(63);
-  DoorInput("How many? ", 0, 0, 7);
+  int deadline = 0;
+  SysopKey(std::string{'\0', 63}, deadline);  // F5
+  EXPECT_EQ(takenDuringShell, 0);  // the port was held: nothing was taken from it
 
+  // Once the port is served again the keys are there for the next answer.
+  int waiting = 0;
+  for (int i = 0; i < 1000 && ComInCount(1, waiting) == 0 && waiting < 3; ++i) ::usleep(1000);
+  EXPECT_EQ(waiting, 3);
+  DoorInput("How many? ", 0, 0, 7);
   EXPECT_EQ(gDoor.InputText, "42");
-  EXPECT_EQ(handleDuringShell, -1);  // the port is held: the door does not serve it
+
   std::string received = line.Received();
   EXPECT_TRUE(Contains(received, "Sysop has exited to DOS, please wait...\r\n"));
-  EXPECT_TRUE(Contains(received, "Thank you for waiting!\r\n42\r\n"));
+  EXPECT_TRUE(Contains(received, "Thank you for waiting!\r\n"));
+  EXPECT_TRUE(Contains(received, "How many? 42\r\n"));
   EXPECT_FALSE(Contains(received, "Timeleft"));
   EXPECT_FALSE(Contains(received, "Quillon"));
   EXPECT_FALSE(Contains(received, "JOHN DOE"));

@@ -67,6 +67,9 @@ def keys_reach_their_routines(term, folder):
             door.keys(key)
             wait_switches(door, wanted)
         # The Linux console's F3, and a VT220 F3 split across two reads.
+        # Each redraw puts the cursor back after the prompt.
+        prompt_row = max(i for i, r in enumerate(door.rows()[:23]) if PROMPT in r) + 1
+        check(door.cursor() == (prompt_row, len(PROMPT) + 2), "cursor %r" % (door.cursor(),))
         door.type("\x1b[[C")
         wait_switches(door, "(P)")
         door.type("\x1b[1")

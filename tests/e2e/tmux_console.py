@@ -115,6 +115,12 @@ class Tmux:
     def rows(self):
         return self.text().split("\n")
 
+    def cursor(self):
+        """The cursor as a 1-based (row, column)."""
+        out = self.tmux("display-message", "-p", "-t", "door", "#{cursor_y} #{cursor_x}")
+        row, column = out.split()
+        return int(row) + 1, int(column) + 1
+
     def cells(self, row):
         """The cells of a 1-based row, with their colours."""
         raw = self.tmux("capture-pane", "-t", "door", "-p", "-e").split("\n")

@@ -1,0 +1,120 @@
+// The sysop's status lines: every combination of node, switches, terminal
+// and X/N marks as painted on rows 24 and 25 with their attributes; the
+// cursor put back; the redraw when the minute turns.
+#include "doorkit/status_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doorkit/door_input.h"
+#include "doorkit/door_state.h"
+#include "door_fixture.h"
+#include "driver/local_screen.h"
+
+namespace kv {
+namespace {
+
+using StatusLineTest = DoorTest;
+
+TEST_F(StatusLineTest, NodeRateAndName) {
+  struct Case {
+    int network;
+    float node;
+    int32_t rate;
+    const char* start;  // columns 1 to 24 of row 24
+    int nodeAttr;       // attribute of columns 1-2
+  } cases[] = {
+      {0, 3, 1, "   (Local) JOHN DOE", 0x70},
+      {1, 3, 1, "3  (Local) JOHN DOE", 0x4E},
+      {1, 12, 19200, "12 (19200) JOHN DOE", 0x4E},
+      {0, 12, 2400, "   (2400) JOHN DOE", 0x70},
+  };
+  for (const Case& c : cases) {
+    gDoor.NetworkFlag = c.network;
+    gCaller.NodeNumber = c.node;
+    gDoor.BaudRate = c.rate;
+    StatusLine();
+    EXPECT_EQ(Row(24).substr(0, 24), std::string(c.start) + std::string(24 - std::string(c.start).size(), ' '))
+        << c.start;
+    EXPECT_EQ(AttrAt(24, 1), c.nodeAttr) << c.start;
+    EXPECT_EQ(AttrAt(24, 2), c.nodeAttr) << c.start;
+    EXPECT_EQ(AttrAt(24, 3), 0x70) << c.start;
+  }
+}
+
+TEST_F(StatusLineTest, SwitchesAndTerminal) {
+  struct Case {
+    float printer, bell, alarm;
+    int ansi;
+    const char* middle;  // columns 40 to 61 of row 24
+  } cases[] = {
+      {0, 0, 0, 0, "()    (NGR)"},
+      {-1, 0, 0, 1, "(P)   (GR)"},
+      {0, -1, -1, 2, "(BA)  (AVT)"},
+      {-1, -1, -1, 1, "(PBA) (GR)"},
+  };
+  for (const Case& c : cases) {
+    gCaller.PrinterFlag = c.printer;
+    gCaller.PageBell = c.bell;
+    gCaller.CallerAlarm = c.alarm;
+    gDoor.AnsiOn = c.ansi;
+    gDoor.TimeLeft = -3;
+    StatusLine();
+    std::string middle = c.middle;
+    EXPECT_EQ(Row(24).substr(39, 22), middle + std::string(22 - middle.size(), ' ')) << c.middle;
+    EXPECT_EQ(Row(24).substr(61), "Timeleft : -3");
+    EXPECT_EQ(AttrAt(24, 79), 0x70);
+  }
+}
+
+TEST_F(StatusLineTest, ExitAndNextMarksBlinkBeforeTheClock) {
+  gDoor.StartTime = "11:58";
+  struct Case {
+    float exitToDos, sysopNext;
+    const char* end;  // from column 68
+    int markAttr;     // column 73
+  } cases[] = {
+      {0, 0, "11:58 12:00", 0x70},
+      {-1, 0, "11:58X12:00", 0x87},
+      {0, -1, "11:58N12:00", 0x87},
+      {-1, -1, "11:58XN12:00", 0x87},
+  };
+  for (const Case& c : cases) {
+    gCaller.ExitToDos = c.exitToDos;
+    gCaller.SysopNext = c.sysopNext;
+    StatusLine();
+    EXPECT_EQ(Row(25).substr(67), c.end) << c.end;
+    EXPECT_EQ(AttrAt(25, 73), c.markAttr) << c.end;
+    EXPECT_EQ(AttrAt(25, 72), 0x70) << c.end;
+    EXPECT_EQ(Row(25).substr(0, 13), " Quillon 4.0B");
+    EXPECT_EQ(AttrAt(25, 2), 0x71);
+    EXPECT_EQ(Row(25).substr(13, 37), std::string(17, ' ') + "Kelvane v1.00" + std::string(7, ' '));
+  }
+}
+
+TEST_F(StatusLineTest, CursorStaysInTheCallersWindow) {
+  WinLocate(1, 5, 17);
+  StatusLine();
+  int row = 0, column = 0;
+  WinGetCursor(1, row, column);
+  EXPECT_EQ(row, 5);
+  EXPECT_EQ(column, 17);
+  EXPECT_EQ(gVideo.cursorRow, 4);
+  EXPECT_EQ(gVideo.cursorCol, 16);
+  EXPECT_TRUE(gVideo.cursorVisible);
+  EXPECT_EQ(gDoor.Window, 1);
+}
+
+TEST_F(StatusLineTest, InputRedrawsWhenTheMinuteTurns) {
+  FakeSetClock(12, 0, 50);
+  gDoor.StartTime = "11:58";
+  gDoor.EndMinute = 12 * 60 + 30;
+  FakeType("a", 20);  // typed at 12:01:10
+  DoorInput("? ", 0, -1, 7);
+  EXPECT_EQ(Row(25).substr(73), "12:01");
+  EXPECT_EQ(Row(24).substr(61), "Timeleft :  29");
+}
+
+}  // namespace
+}  // namespace kv
