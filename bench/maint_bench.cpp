@@ -10,6 +10,7 @@
 //
 // Usage: maint_bench <path to kelvane>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -84,28 +87,55 @@ double PlainReadAndRewrite() {
   return Seconds(start);
 }
 
-// Runs the door's maintenance; its wall time, and its peak RSS in kB.
-double RunMaintenance(const char* door, long& peakKb) {
+struct Measured {
+  double wall;
+  long peakKb;
+};
+
+// Runs the door's maintenance in the current folder.
+Measured RunMaintenance(const char* door) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  char* args[] = {const_cast<char*>(door), const_cast<char*>("KELVANE.CFG"),
+                  const_cast<char*>("/M"), nullptr};
   auto start = std::chrono::steady_clock::now();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::execl(door, door, "KELVANE.CFG", "/M", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, door, &actions, nullptr, args, environ) != 0) std::abort();
+  posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
-  double wall = Seconds(start);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "the maintenance run failed\n");
-    std::exit(1);
+    std::abort();
   }
-  peakKb = usage.ru_maxrss;
-  return wall;
+  return {Seconds(start), usage.ru_maxrss};
 }
+
+// The door is started from a helper forked before this program grows:
+// until it runs the door, a child shares its parent's pages, and the
+// kernel counts them in the child's peak.
+struct Starter {
+  int ask[2], answer[2];
+  void Fork(const char* door) {
+    if (::pipe(ask) != 0 || ::pipe(answer) != 0) std::abort();
+    if (::fork() == 0) {
+      char go;
+      while (::read(ask[0], &go, 1) == 1) {
+        Measured m = RunMaintenance(door);
+        if (::write(answer[1], &m, sizeof m) != sizeof m) std::abort();
+      }
+      _exit(0);
+    }
+  }
+  Measured Run() {
+    Measured m{};
+    if (::write(ask[1], "g", 1) != 1 || ::read(answer[0], &m, sizeof m) != sizeof m) std::abort();
+    return m;
+  }
+};
 
 }  // namespace
 
@@ -115,17 +145,21 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string door = std::filesystem::absolute(argv[1]).string();
+
   const auto folder = std::filesystem::temp_directory_path() / ("kvmaint" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   std::filesystem::current_path(folder);
+  Starter starter;
+  starter.Fork(door.c_str());
 
   double perAccount[2] = {0, 0};
   int index = 0;
   for (int accounts : {8192, 32767}) {
     MakeBank(accounts);
     const double plain = PlainReadAndRewrite();
-    long peakKb = 0;
-    const double run = RunMaintenance(door.c_str(), peakKb);
+    const Measured m = starter.Run();
+    const double run = m.wall;
+    const long peakKb = m.peakKb;
     perAccount[index++] = run / accounts;
     std::printf("maintenance, %5d accounts + %d notes: %.3f s; plain read and rewrite %.3f s; "
                 "ratio %.2f (goal <= 3); peak RSS %ld kB (goal < 8192)\n",
