@@ -39,6 +39,7 @@ bench: $(BENCH)/build.ninja
 	$(BENCH)/bench/kelvane_bench
 	$(BENCH)/bench/maint_bench $(BENCH)/kelvane
 	/usr/bin/python3 bench/door_timing.py $(BENCH)/kelvane
+	/usr/bin/python3 bench/serial_output.py $(BENCH)/bench/kelvane_remote_show_file
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(BENCH)
