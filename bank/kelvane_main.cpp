@@ -50,6 +50,10 @@ void PrintPage() {
 int main(int argc, char** argv) {
   kv::ConsoleOpen();
   int code = kv::RunKelvane(CommandLine(argc, argv));
+  // The last words of a call (the farewell, "Carrier Dropped...", the
+  // time-out) reach the terminal before it is given back. A failed start's
+  // screen is printed once, after it.
+  if (code == 0) kv::ConsolePaint();
   kv::ConsoleClose();
   if (code != 0) PrintPage();
   return code;

@@ -2,6 +2,7 @@
 #include "doorkit/call_time.h"
 
 #include <cmath>
+#include <string>
 
 #include "doorkit/door_exit.h"
 #include "doorkit/door_output.h"
@@ -39,12 +40,22 @@ void CreditElapsed(double startSecond) {
 
 namespace {
 
+// The colours in use when a warning interrupts a print or an input: the
+// warning's red is not left on for the text and keys that follow.
+void SelectColoursAgain(int fg, int bg) {
+  std::string seq;
+  SelectColour(seq, fg, bg);
+  SendRemote(seq);
+}
+
 void Warn(int minutes, const char* text, float left) {
   if (gDoor.LastWarning != minutes && left == static_cast<float>(minutes)) {
+    const int fg = gDoor.CurrentFg, bg = gDoor.CurrentBg;
     gDoor.TimeCheckFlag = "N";
     NewLines(1);
     DoorPrint(text, 1, 1, 12);
     gDoor.LastWarning = minutes;
+    SelectColoursAgain(fg, bg);
   }
 }
 

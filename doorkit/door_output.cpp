@@ -95,7 +95,16 @@ void SelectColour(std::string& sequence, int fg, int bg) {
   if (fg == -5) return;
   sequence = AnsiColour(fg, bg);
   SetLocalColour(fg, bg);
-  if (gDoor.AnsiOn == 0) sequence.clear();
+  if (gDoor.AnsiOn == 0) {
+    sequence.clear();
+  } else {
+    // A bold colour's sequence starts with 1 and so keeps the terminal
+    // blinking: after a blinking colour the attributes are reset first.
+    if (gDoor.BlinkSent == 1 && fg <= 15 && sequence.compare(2, 2, "0;") != 0) {
+      sequence.insert(2, "0;");
+    }
+    gDoor.BlinkSent = fg > 15 ? 1 : 0;
+  }
   gDoor.CurrentFg = fg;
   gDoor.CurrentBg = bg;
 }
@@ -128,12 +137,14 @@ void ShowText(const std::string& text) {
       bool ansi = gDoor.AnsiOn == 1;
       if (kind == 'b') {
         if (ansi) SendRemote("\x1b[5m");
+        if (ansi) gDoor.BlinkSent = 1;
         SetLocalColour(gDoor.CurrentFg + 16, gDoor.CurrentBg);
       } else if (kind == 'i') {
         if (ansi) SendRemote("\x1b[7m");
         SetLocalColour(gDoor.CurrentBg, gDoor.CurrentFg & 7);
       } else {
         if (ansi) SendRemote("\x1b[0m");
+        if (ansi) gDoor.BlinkSent = 0;
         SetLocalColour(gDoor.CurrentFg, gDoor.CurrentBg);
       }
       i += 3;

@@ -33,6 +33,9 @@ struct DoorState {
   int CentreColumn = 0;
   int Window = 1;
   std::string TimeCheckFlag;
+  // 1 while the caller's terminal blinks: the last colour sent was a
+  // blinking one (16-31) or "@Xb", so the next colour must switch blink off.
+  int BlinkSent = 0;
 
   // Call time, in whole minutes held as single-precision numbers.
   float EndMinute = 0;

@@ -12,6 +12,7 @@
 #define NCURSES_WIDECHAR 1
 #endif
 
+#include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -61,6 +62,7 @@ struct Console {
   bool brightColours = false;  // foregrounds 8-15 have colours of their own
   bool painted = false;        // `shown` holds what the terminal shows
   bool closeAtExit = false;    // ConsoleClose is registered with atexit
+  bool unicode = false;        // the locale encodes UTF-8: glyphs as Unicode
   VideoPage shown;
   std::deque<std::string> pending;  // keys read while waiting, not yet taken
 };
@@ -132,10 +134,36 @@ void Rendition(uint8_t attr, attr_t& attrs, short& pair) {
   }
 }
 
+// True when the program's characters are UTF-8: the locale the terminal
+// gave, or else one of the UTF-8 locales a Linux machine normally has (a
+// BBS that starts its doors from a service often sets no locale at all).
+bool UseUtf8Locale() {
+  auto utf8 = [] { return std::string(nl_langinfo(CODESET)) == "UTF-8"; };
+  std::setlocale(LC_ALL, "");
+  if (utf8()) return true;
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    if (std::setlocale(LC_CTYPE, name) != nullptr && utf8()) return true;
+  }
+  std::setlocale(LC_CTYPE, "");
+  return false;
+}
+
+// A cell without Unicode: the terminal's line drawing for lines, corners
+// and blocks, an ASCII stand-in for every other character.
+void PaintNarrowCell(int row, int col, uint8_t ch, attr_t attrs, short pair) {
+  char line = Cp437LineDrawing(ch);
+  chtype glyph = line != 0 ? NCURSES_ACS(line) : static_cast<chtype>(Cp437Ascii(ch));
+  mvaddch(row, col, glyph | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
+}
+
 void PaintCell(int row, int col, const VideoCell& cell) {
   attr_t attrs;
   short pair;
   Rendition(cell.attr, attrs, pair);
+  if (!gConsole.unicode) {
+    PaintNarrowCell(row, col, cell.ch, attrs, pair);
+    return;
+  }
   wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
   cchar_t glyph;
   setcchar(&glyph, text, attrs, pair, nullptr);
@@ -246,7 +274,7 @@ std::string ReadKey() {
 void ConsoleOpen() {
   if (gConsole.open || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
   if (gConsole.screen == nullptr) {
-    std::setlocale(LC_ALL, "");
+    gConsole.unicode = UseUtf8Locale();
     gConsole.screen = newterm(nullptr, stdout, stdin);
     if (gConsole.screen == nullptr) return;  // unknown terminal: stay without one
     set_term(gConsole.screen);

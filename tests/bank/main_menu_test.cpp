@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <random>
 #include <vector>
 
 #include "bank/bank_state.h"
+#include "bank/main_menu.h"
 #include "call_fixture.h"
 #include "doorkit/door_state.h"
 #include "platform/files.h"
@@ -325,6 +327,19 @@ TEST_F(MainMenuTest, QuitSaysGoodbyeWithAQuoteAndTheBoardName) {
   ASSERT_EQ(Run(), 0);
   EXPECT_NE(transcript().find("Returning to The Test Board. . . "), std::string::npos);
   EXPECT_NE(transcript().find(gDoor.ExitQuote + "\r\n"), std::string::npos);
+}
+
+// The quote is drawn from one generator per run, not from the clock: at
+// one and the same moment every quote comes up, each about as often.
+TEST(FarewellQuoteTest, EveryQuoteEquallyLikelyAtOneMoment) {
+  FakeReset();
+  std::map<std::string, int> seen;
+  for (int i = 0; i < 2000; ++i) ++seen[PickFarewellQuote()];
+  EXPECT_EQ(seen.size(), 10u);
+  for (const auto& [quote, count] : seen) {
+    EXPECT_GT(count, 120) << quote;  // 200 expected
+    EXPECT_LT(count, 280) << quote;
+  }
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ SETTINGS = ["DORINFO1.DEF", "E2E Test BBS", "SAM", "SYSOP", "",
 class Console:
     """The door running on a terminal, and what that terminal shows."""
 
-    def __init__(self, args, cwd):
-        env = dict(os.environ, TERM="xterm", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    def __init__(self, args, cwd, locale="C.UTF-8"):
+        env = dict(os.environ, TERM="xterm", LANG=locale, LC_ALL=locale)
         self.child = pexpect.spawn(DOOR, args, cwd=cwd, env=env, dimensions=(25, 80),
                                    encoding="utf-8", codec_errors="replace")
         self.screen = pyte.Screen(80, 25)
@@ -91,6 +91,7 @@ def local_call(folder):
     door.wait_for("(480 Min. Left) What?")
     door.type("q\r")
     door.wait_for("HAVE A NICE DAY!!!!")
+    door.wait_for("Returning to E2E Test BBS. . .")
     status = door.wait_exit()
     check(status == 0, "exit status %r" % status)
 
@@ -101,6 +102,23 @@ def local_call(folder):
     check(fields == (20, 0, 0, 0, 20, -20, 0, 0), "account fields %r" % (fields,))
     check(os.path.getsize(os.path.join(folder, "MESSAGES.DAT")) == 0, "MESSAGES.DAT is empty")
     check(not os.path.exists(os.path.join(folder, "KVERROR.LOG")), "no error was logged")
+
+
+def graphics_without_a_utf8_locale(folder):
+    """Under LANG=C the rules and the sign-off banner are still drawn."""
+    with open(os.path.join(folder, "KELVANE.CFG"), "w", newline="") as f:
+        f.write("\r\n".join(SETTINGS) + "\r\n")
+    door = Console(["KELVANE.CFG", "LOCAL"], folder, locale="C")
+    door.wait_for("Please enter your full complete name")
+    door.type("Jane Roe\r")
+    door.wait_for("Do you want ANSI graphics")
+    door.type("Y\r")
+    door.wait_for("(500 Min. Left) What?")
+    check("\u2500" * 64 in door.text(), "statement rules:\n" + door.text())
+    door.type("q\r")
+    door.wait_for("\u255a\u2550\u2550\u2550\u2550")  # a corner and a rule of the banner
+    door.wait_for("Returning to E2E Test BBS. . .")
+    check(door.wait_exit() == 0, "exit status")
 
 
 def usage_screen(folder):
@@ -114,7 +132,7 @@ def usage_screen(folder):
 
 def main():
     passed = failed = 0
-    for test in (local_call, usage_screen):
+    for test in (local_call, graphics_without_a_utf8_locale, usage_screen):
         folder = tempfile.mkdtemp(prefix="kve2e")
         try:
             test(folder)
