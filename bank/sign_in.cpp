@@ -12,6 +12,7 @@
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
 #include "bank/exit_info.h"
+#include "doorkit/caller_text.h"
 #include "doorkit/call_time.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_startup.h"
@@ -101,9 +102,9 @@ void ShowWaitingNotes() {
       sender = TrimSpaces(gBank.Acct.AcctName);
       ReadAccount(gBank.AcctNum);
     }
-    DoorPrint("You have a message waiting for you from " + sender + ":", 0, 1, 14);
+    DoorPrint("You have a message waiting for you from " + CallerText(sender) + ":", 0, 1, 14);
     NewLines(1);
-    DoorPrint(note.NoteText, 0, 1, 11);
+    DoorPrint(CallerText(note.NoteText), 0, 1, 11);
     NewLines(1);
     DoorPrintPlain("@WAIT@", 1);
     gBank.Acct.NoteWaiting = 0;

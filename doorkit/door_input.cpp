@@ -1,5 +1,6 @@
 // Door input: the prompt-and-answer loop, the caller's keys, the carrier
 // test and the timed pause.
+#include "doorkit/caller_text.h"
 #include "doorkit/door_input.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ void ShowPrompt(const std::string& prompt, int lineEnds, int colour) {
   gDoor.LineCount = 0;
   DoorPrint(prompt, 0, 0, colour);
   if (lineEnds > 0) NewLines(lineEnds);
-  DoorPrint(gDoor.InputText, 0, 0, gDoor.InputColour);
+  DoorPrint(CallerText(gDoor.InputText), 0, 0, gDoor.InputColour);
   SelectInputColour(gDoor.InputColour);
 }
 

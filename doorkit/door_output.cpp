@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "doorkit/call_time.h"
+#include "doorkit/caller_text.h"
 #include "doorkit/centring.h"
 #include "doorkit/door_exit.h"
 #include "doorkit/door_input.h"
@@ -122,6 +123,14 @@ void ShowText(const std::string& text) {
   size_t i = 0;
   while (i < n) {
     char c = text[i];
+    if (c == kCallerTextStart) {
+      // A caller's own text: shown as it reads, nothing in it interpreted.
+      size_t end = text.find(kCallerTextEnd, i + 1);
+      if (end == std::string::npos) end = n;
+      run += HarmlessText(text.substr(i + 1, end - i - 1));
+      i = end + 1;
+      continue;
+    }
     if (c != '@') {
       run.push_back(c);
       ++i;
@@ -162,7 +171,9 @@ void ShowText(const std::string& text) {
       if (close == std::string::npos) {
         i += 2;  // a lone "@" and the character after it show nothing
       } else {
-        std::string expansion = ExpandMacro(text.substr(i, close - i + 1));
+        // A macro may bring a caller's field (a name, a city): its control
+        // bytes are made harmless too.
+        std::string expansion = HarmlessText(ExpandMacro(text.substr(i, close - i + 1)));
         SendRemote(expansion);
         LocalWrite(expansion, 0);
         i = close + 1;

@@ -32,6 +32,21 @@ std::string DeleteText(const std::string& text, int from, int to) {
   return front + back;
 }
 
+std::string CleanName(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    auto u = static_cast<unsigned char>(c);
+    bool blank = u <= 32 || u == 127;
+    if (!blank) {
+      out.push_back(c);
+    } else if (!out.empty() && out.back() != ' ') {
+      out.push_back(' ');
+    }
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 std::string UpperCase(std::string text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -165,6 +180,9 @@ void CommonStepsBeforeReading() {
 }
 
 void CommonStepsAfterReading() {
+  // Whatever the drop file held, the name is cleaned before it is split,
+  // shown or matched against the bank's records.
+  gCaller.UserName = CleanName(gCaller.UserName);
   size_t space = gCaller.UserName.find(' ');
   if (space == std::string::npos) {
     gCaller.UserFirst = gCaller.UserName;

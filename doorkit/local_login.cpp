@@ -60,7 +60,7 @@ void LocalLogIn() {
     SetLocalColour(14, 0);
     LocalWrite("Please enter your full complete name? ", 0);
     SetLocalColour(15, 0);
-    name = TrimSpaces(LocalLine(40));
+    name = CleanName(LocalLine(40));
   }
   gCaller.UserName = UpperCase(name);
   SetLocalColour(10, 0);
