@@ -11,6 +11,7 @@
 #include "bank/main_menu.h"
 #include "bank/settings.h"
 #include "bank/sign_in.h"
+#include "doorkit/call_time.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
@@ -121,10 +122,11 @@ void RunDoor(const std::string& commandLine) {
   ReadBankSettings(0);
   gDoor.FilterControlKeys = 1;
   gDoor.InputColour = 15;
-  std::string now = TimeOfDay();
-  gBank.StartHour = std::stoi(now.substr(0, 2));
-  gBank.StartMinute = std::stoi(now.substr(3, 2));
-  gBank.StartSecond = std::stoi(now.substr(6, 2));
+  // On the call clock, as the minutes left and the minutes spent are.
+  const int now = WholeSeconds();
+  gBank.StartHour = now / 3600;
+  gBank.StartMinute = now / 60 % 60;
+  gBank.StartSecond = now % 60;
   SignIn();
   MainMenu();
 }

@@ -12,8 +12,8 @@
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
 #include "bank/exit_info.h"
-#include "doorkit/caller_text.h"
 #include "doorkit/call_time.h"
+#include "doorkit/caller_text.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
@@ -200,6 +200,9 @@ void SignIn() {
   } else {
     gBank.KiloLeft = Saturate(RoundHalfEven(gCaller.ByteLimit));
   }
+
+  // From here on every way out of the door settles with a QuickBBS board.
+  if (gBank.QbbsMode > 0) gDoor.SettleWithBbs = SettleExitInfo;
 
   if (gBank.Acct.NoteWaiting == 1) ShowWaitingNotes();
   if (gBank.Acct.TimeLoan > 0 || gBank.Acct.KiloLoan > 0) CollectLoan();

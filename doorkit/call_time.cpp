@@ -1,6 +1,7 @@
 // The caller's time budget and its warnings.
 #include "doorkit/call_time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,7 +12,17 @@
 
 namespace kv {
 
-int WholeSeconds() { return static_cast<int>(std::floor(SecondsSinceMidnight())); }
+double CallClock() {
+  if (gDoor.ClockStartSecond < 0) {
+    gDoor.ClockStartSecond = SecondsSinceMidnight();
+    gDoor.ClockStartMonotonic = MonotonicSeconds();
+  }
+  return gDoor.ClockStartSecond + (MonotonicSeconds() - gDoor.ClockStartMonotonic);
+}
+
+int WholeSeconds() { return static_cast<int>(std::floor(CallClock())) % 86400; }
+
+float HeldStartMinutes() { return std::clamp(gCaller.StartMinutes, 0.0f, 1439.0f); }
 
 float MinutesLeft() {
   int now = WholeSeconds() / 60;

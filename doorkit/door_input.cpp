@@ -37,8 +37,9 @@ int NewDeadline() { return (WholeSeconds() + gDoor.InactivitySeconds) % kDay; }
 // next minute (minutes left and the clock on the status line change then)
 // or the inactivity deadline.
 int WaitMilliseconds(int deadline) {
-  double now = SecondsSinceMidnight();
-  double toMinute = 60.0 - std::fmod(now, 60.0);
+  double now = std::fmod(CallClock(), kDay);
+  // Minutes left change on the call clock, the time shown on the wall clock.
+  double toMinute = std::min(60.0 - std::fmod(now, 60.0), 60.0 - std::fmod(SecondsSinceMidnight(), 60.0));
   int secondsToDeadline = ((deadline - static_cast<int>(now)) % kDay + kDay) % kDay;
   double toDeadline = secondsToDeadline - (now - std::floor(now));
   double wait = std::min(toMinute, toDeadline);
@@ -173,15 +174,13 @@ int CarrierPresent() {
 }
 
 void Pause(int seconds) {
-  int end = WholeSeconds() + seconds;
-  if (end >= kDay) end -= kDay;
-  bool pastMidnight = end < WholeSeconds();
+  // Whole seconds of the call clock, which neither jumps nor wraps.
+  const double end = std::floor(CallClock()) + seconds;
   for (;;) {
-    int now = WholeSeconds();
-    bool waiting = pastMidnight ? end < now : now < end;
-    if (!waiting) break;
+    double now = CallClock();
+    if (std::floor(now) >= end) break;
     if (CarrierPresent() == 0) CarrierLoss();
-    double frac = SecondsSinceMidnight() - std::floor(SecondsSinceMidnight());
+    double frac = now - std::floor(now);
     SleepMs(std::max(1, static_cast<int>(std::ceil((1.0 - frac) * 1000.0))));
   }
 }

@@ -195,8 +195,7 @@ void CommonStepsAfterReading() {
   // The end of the call is a minute of the day, so the budget must lie
   // within one day: more than 1439 minutes would wrap round to a few, and
   // a BBS's negative time left to nearly a whole day.
-  float budget = std::clamp(gCaller.StartMinutes, 0.0f, 1439.0f);
-  gDoor.EndMinute = static_cast<float>(WholeSeconds() / 60) + budget;
+  gDoor.EndMinute = static_cast<float>(WholeSeconds() / 60) + HeldStartMinutes();
   gDoor.TimeLeft = MinutesLeft();
   gDoor.StartTime = TimeOfDay().substr(0, 5);
   // The sysop is the caller whose name is the configured sysop name. (A

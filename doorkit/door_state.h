@@ -42,6 +42,10 @@ struct DoorState {
   float TimeAdjusted = 0;
   float TimeLeft = 0;
   int LastWarning = 0;
+  // The call clock: the time of day and the monotonic clock when it was
+  // first read (-1: not yet).
+  double ClockStartSecond = -1;
+  double ClockStartMonotonic = 0;
 
   // Input.
   std::string InputText;
@@ -70,6 +74,10 @@ struct DoorState {
   // The command line as the toolkit received it (upper case, no leading
   // blanks) and what is left of it after the options were cut out.
   std::string CommandLine;
+
+  // The bank's settlement with the BBS, which ExitDoor runs on every way
+  // out just before the drop file is written back (nullptr: none).
+  void (*SettleWithBbs)() = nullptr;
 
   // Goodbye texts handed to ExitDoor by the bank.
   std::string ExitQuote;

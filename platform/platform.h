@@ -48,7 +48,12 @@ struct ProgramExit {
 // ---- Clock -----------------------------------------------------------------
 
 // Seconds since midnight of the local time, with fraction: 0 <= s < 86400.
+// For what is shown and written; it jumps when daylight saving starts or
+// ends and when the clock is set.
 double SecondsSinceMidnight();
+// Seconds on a clock that never jumps (from an arbitrary start), for how
+// long something has lasted or is left.
+double MonotonicSeconds();
 // The time of day as "hh:mm:ss".
 std::string TimeOfDay();
 // Today's date as "mm-dd-yyyy".

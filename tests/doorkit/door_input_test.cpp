@@ -130,13 +130,18 @@ TEST_F(DoorInputTest, CallerKeysArriveOverTheLine) {
   EXPECT_NE(received.find("dt\r\n"), std::string::npos);
 }
 
-TEST_F(DoorInputTest, PauseEndsAtMidnight) {
+// A pause lasts its seconds, across midnight and across a change of the
+// wall clock alike (here the end of daylight saving, an hour back).
+TEST_F(DoorInputTest, PauseLastsItsSecondsWhateverTheClockShows) {
   FakeSetClock(23, 59, 58);
   Pause(5);
-  EXPECT_EQ(TimeOfDay(), "00:00:00");
-  FakeSetClock(10, 0, 0);
+  EXPECT_EQ(TimeOfDay(), "00:00:03");
+  FakeSetClock(1, 59, 58, 11, 7, 2027);
+  FakeWallJump(-3600, 2);
+  double before = MonotonicSeconds();
   Pause(3);
-  EXPECT_EQ(TimeOfDay(), "10:00:03");
+  EXPECT_EQ(MonotonicSeconds() - before, 3);
+  EXPECT_EQ(TimeOfDay(), "01:00:01");
 }
 
 }  // namespace
