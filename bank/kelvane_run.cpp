@@ -101,8 +101,12 @@ void RunDoor(const std::string& commandLine) {
     UsageScreen();
     EndProgram(1);
   }
+  if (IsHelpWord(words[0])) {
+    UsageScreen();
+    EndProgram(0);
+  }
   gDoor.DoorName = "Kelvane";
-  gDoor.DoorVersion = "v1.00";
+  gDoor.DoorVersion = kDoorVersion;
   SetLocalColour(7, 0);
   gBank.SettingsFile = words[0];
   gBank.QbbsMode = 0;
@@ -132,6 +136,8 @@ void RunDoor(const std::string& commandLine) {
 }
 
 }  // namespace
+
+bool IsHelpWord(const std::string& word) { return word == "--help" || word == "-h" || word == "/?"; }
 
 int RunKelvane(const std::string& commandLine) {
   try {

@@ -84,6 +84,7 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
   }
 
   for (;;) {
+    if (!RemoteMode() && CarrierPresent() == 0) CarrierLoss();
     gDoor.TimeLeft = MinutesLeft();
     if (gDoor.TimeLeft < 7) TimeWarnings(gDoor.TimeLeft);
     if (DeadlineReached(WholeSeconds(), deadline)) {
@@ -167,7 +168,9 @@ std::string CallerKey() {
 }
 
 int CarrierPresent() {
-  if (!RemoteMode()) return 1;
+  // In local mode the console is the line: its hang-up is a lost carrier
+  // (once; the carrier-loss steps then run to their end).
+  if (!RemoteMode()) return ConsoleHungUp() && gDoor.CarrierLost == 0 ? 0 : 1;
   ModemStatus status;
   ComModemStatus(gDoor.ComPort, status);
   return status.carrierDetect;

@@ -14,6 +14,7 @@ std::string LocalLine(int maxLen) {
   std::string line;
   int lastKey = WholeSeconds();
   for (;;) {
+    if (ConsoleHungUp()) EndProgram(1);  // nobody left to sign in
     std::string key = ConsoleKey();
     if (key.empty()) {
       // Nobody at the console for the keyboard time-out: give up rather

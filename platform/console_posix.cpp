@@ -63,11 +63,13 @@ struct Console {
   bool painted = false;        // `shown` holds what the terminal shows
   bool closeAtExit = false;    // ConsoleClose is registered with atexit
   bool unicode = false;        // the locale encodes UTF-8: glyphs as Unicode
+  bool hungUp = false;         // the terminal went away: neither painted nor read
   VideoPage shown;
   std::deque<std::string> pending;  // keys read while waiting, not yet taken
 };
 
 Console gConsole;
+volatile std::sig_atomic_t gHangUpSignal = 0;
 
 const int kRestoredSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 struct sigaction gPreviousActions[4];
@@ -80,10 +82,14 @@ void OnFatalSignal(int signo) {
   std::raise(signo);
 }
 
+// The terminal hung up: noted, so that the door ends the call through its
+// own steps (the wait in poll() is cut short by the signal).
+void OnHangUp(int) { gHangUpSignal = 1; }
+
 void InstallSignalHandlers() {
   for (int i = 0; i < 4; ++i) {
     struct sigaction action {};
-    action.sa_handler = OnFatalSignal;
+    action.sa_handler = kRestoredSignals[i] == SIGHUP ? OnHangUp : OnFatalSignal;
     sigemptyset(&action.sa_mask);
     sigaction(kRestoredSignals[i], &action, &gPreviousActions[i]);
   }
@@ -304,18 +310,23 @@ void ConsoleClose() {
 
 bool ConsoleHasTerminal() { return gConsole.open; }
 
+bool ConsoleHungUp() {
+  if (gHangUpSignal != 0) gConsole.hungUp = true;
+  return gConsole.hungUp;
+}
+
 std::string ConsoleKey() {
   if (!gConsole.pending.empty()) {
     std::string key = gConsole.pending.front();
     gConsole.pending.pop_front();
     return key;
   }
-  if (!gConsole.open) return "";
+  if (!gConsole.open || ConsoleHungUp()) return "";
   return ReadKey();
 }
 
 void ConsolePaint() {
-  if (!gConsole.open) return;
+  if (!gConsole.open || ConsoleHungUp()) return;
   bool changed = false;
   if (!gConsole.painted) {
     clearok(stdscr, TRUE);
@@ -351,7 +362,8 @@ void ConsoleBeep(int /*hertz*/, int /*milliseconds*/) {
 void WaitForInput(int portFd, int timeoutMs) {
   ConsolePaint();
   if (!gConsole.pending.empty()) return;
-  if (gConsole.open) {
+  const bool console = gConsole.open && !ConsoleHungUp();
+  if (console) {
     // curses may hold bytes it already took from the terminal (the rest of
     // an escape sequence); poll() would not see them.
     std::string key = ReadKey();
@@ -363,9 +375,12 @@ void WaitForInput(int portFd, int timeoutMs) {
   }
   struct pollfd fds[2];
   nfds_t count = 0;
-  if (gConsole.open) fds[count++] = {STDIN_FILENO, POLLIN, 0};
+  if (console) fds[count++] = {STDIN_FILENO, POLLIN, 0};
   if (portFd >= 0) fds[count++] = {portFd, POLLIN, 0};
   poll(fds, count, timeoutMs < 0 ? 0 : timeoutMs);
+  // A terminal that has gone away reports it here, again and again, with
+  // or without a SIGHUP (a door in a session of its own gets none).
+  if (console && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) gConsole.hungUp = true;
 }
 
 void SleepMs(int milliseconds) {

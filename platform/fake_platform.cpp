@@ -26,6 +26,7 @@ struct FakeState {
   double elapsed = 0;    // seconds moved since reset, for due times
   bool headReady = false;
   int beeps = 0;
+  bool hungUp = false;
   double jumpAt = -1;  // elapsed time at which the wall clock jumps
   double jump = 0;
 };
@@ -125,6 +126,7 @@ void FakeTypeExtended(int scanCode, double delaySeconds) {
 
 int FakeKeysPending() { return static_cast<int>(g.script.size()); }
 int FakeBeeps() { return g.beeps; }
+void FakeHangUpConsole() { g.hungUp = true; }
 
 // ---- platform routines ----
 
@@ -147,6 +149,7 @@ std::string DateText() {
 void ConsoleOpen() {}
 void ConsoleClose() {}
 bool ConsoleHasTerminal() { return false; }
+bool ConsoleHungUp() { return g.hungUp; }
 void ConsolePaint() {}
 void ConsoleBeep(int, int) { ++g.beeps; }
 

@@ -31,5 +31,7 @@ void FakeTypeExtended(int scanCode, double delaySeconds = 0);
 int FakeKeysPending();
 // Number of local beeps sounded.
 int FakeBeeps();
+// The console's terminal goes away.
+void FakeHangUpConsole();
 
 }  // namespace kv

@@ -68,6 +68,9 @@ void ConsoleOpen();
 void ConsoleClose();
 // True while the console paints onto a real terminal.
 bool ConsoleHasTerminal();
+// True once the console's terminal has gone away (hung up, closed, or
+// SIGHUP received); from then on it is neither painted nor read.
+bool ConsoleHungUp();
 // One key from the local keyboard, or "" when none waits. Ordinary keys are
 // one character; extended keys are character 0 followed by the scan code
 // (F3 61 ... F10 68, Alt-X 45, Alt-N 49, arrows 72/80/75/77).

@@ -40,6 +40,17 @@ TEST_F(MainMenuTest, NoCommandLineShowsTheUsageScreenAndTouchesNothing) {
   EXPECT_FALSE(PathExists("KVERROR.LOG"));
 }
 
+TEST_F(MainMenuTest, HelpWordsShowTheUsageScreen) {
+  for (const char* word : {"--help", "-h", "/?"}) {
+    ResetCall();
+    EXPECT_EQ(Run(word), 0) << word;
+    EXPECT_NE(transcript().find("KELVANE.EXE <full path> **ConfigFile** </M> <options>"),
+              std::string::npos)
+        << word;
+    EXPECT_FALSE(PathExists("KVERROR.LOG"));
+  }
+}
+
 TEST_F(MainMenuTest, SwitchesAreRecognisedInAnyCaseAndOrder) {
   WriteWholeFile("EXITINFO.BBS", std::string(904, '\0'));
   LogIn("JOHN DOE");
@@ -89,14 +100,16 @@ TEST_F(MainMenuTest, SettingsNumbersAreReadLeniently) {
   EXPECT_EQ(gBank.Settings.RichAccount, 4);
 
   // Held as single-precision numbers: 2.50000001 is 2.5, so line 17 gives
-  // 2; a value beyond that range stops at its end.
+  // 2; a value beyond that range stops at its end, also one too large for
+  // a double.
   WriteWholeFile("KELVANE.CFG",
-                 "D\r\nB\r\nS\r\nL\r\n\r\n1e300\n-1e300\n3\n4\n5\n6\n7\n8\n9\n10\n11\n2.50000001\n");
+                 "D\r\nB\r\nS\r\nL\r\n\r\n1e300\n-1e300\n1e999\n4\n5\n6\n7\n8\n9\n10\n11\n2.50000001\n");
   LogIn("JOHN DOE");
   FakeType("Q\r");
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(gBank.Settings.MaxDepositDaily, std::numeric_limits<float>::max());
   EXPECT_EQ(gBank.Settings.MaxTimeInBank, -std::numeric_limits<float>::max());
+  EXPECT_EQ(gBank.Settings.MaxKiloInBank, std::numeric_limits<float>::max());
   EXPECT_EQ(gBank.Settings.RichAccount, 2);
 }
 

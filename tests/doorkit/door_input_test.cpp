@@ -76,6 +76,18 @@ TEST_F(DoorInputTest, KeyboardTimeOutWorksJustBeforeMidnight) {
   EXPECT_EQ(TimeOfDay(), "00:03:00");
 }
 
+// A local console that goes away ends the call through the carrier-loss
+// steps at once, not at the keyboard time-out.
+TEST_F(DoorInputTest, ConsoleHangUpEndsALocalCallAtOnce) {
+  const double before = MonotonicSeconds();
+  FakeHangUpConsole();
+  EXPECT_TRUE(Ends([] { DoorInput("What? ", 0, 2, 10); }));
+  EXPECT_NE(transcript_.find("Carrier Dropped..."), std::string::npos);
+  EXPECT_EQ(transcript_.find("keyboard time has expired"), std::string::npos);
+  EXPECT_EQ(gDoor.CarrierLost, 1);
+  EXPECT_LT(MonotonicSeconds() - before, 1);
+}
+
 TEST_F(DoorInputTest, SuppressedLineEndIsUsedOnce) {
   gDoor.SuppressLineEnd = 1;
   FakeType("y");
