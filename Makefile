@@ -49,6 +49,7 @@ bench: $(BENCH)/build.ninja
 	cmake --build $(BENCH) -j $(JOBS)
 	$(BENCH)/bench/kelvane_bench
 	/usr/bin/python3 bench/door_timing.py $(BENCH)/kelvane
+	/usr/bin/python3 bench/serial_output.py $(BENCH)/bench/kelvane_remote_show_file
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(BENCH)

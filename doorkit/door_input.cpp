@@ -21,6 +21,7 @@ namespace kv {
 namespace {
 
 constexpr int kDay = 86400;
+constexpr int kCarrierCheckMs = 200;  // longest sleep of a pause between carrier tests
 
 bool RemoteMode() { return gDoor.BaudRate != 1; }
 
@@ -183,8 +184,11 @@ void Pause(int seconds) {
     double now = CallClock();
     if (std::floor(now) >= end) break;
     if (CarrierPresent() == 0) CarrierLoss();
+    // Sleep to the next second, in slices short enough that a hang-up is
+    // seen at once.
     double frac = now - std::floor(now);
-    SleepMs(std::max(1, static_cast<int>(std::ceil((1.0 - frac) * 1000.0))));
+    int toNextSecond = static_cast<int>(std::ceil((1.0 - frac) * 1000.0));
+    SleepMs(std::clamp(toNextSecond, 1, kCarrierCheckMs));
   }
 }
 
