@@ -45,9 +45,13 @@ void ArmHead() {
   g.nextDue = g.script.empty() ? -1 : g.elapsed + g.script.front().delay;
 }
 
+// Both clocks are kept on a grid of microseconds, so that many short waits
+// add up to whole seconds exactly on both of them.
+double Micro(double seconds) { return std::round(seconds * 1e6) / 1e6; }
+
 // Moves the wall clock and its date by seconds, either way.
 void ShiftWall(double seconds) {
-  g.second += seconds;
+  g.second = Micro(g.second + seconds);
   while (g.second >= 86400.0) {
     g.second -= 86400.0;
     if (++g.day > DaysInMonth(g.month, g.year)) {
@@ -79,7 +83,7 @@ void FakeReset() {
 
 void FakeSetClock(int hour, int minute, double second, int month, int day, int year) {
   double target = hour * 3600.0 + minute * 60.0 + second;
-  g.elapsed += std::fmod(target - g.second + 86400.0, 86400.0);
+  g.elapsed = Micro(g.elapsed + std::fmod(target - g.second + 86400.0, 86400.0));
   g.second = target;
   g.month = month;
   g.day = day;
@@ -88,14 +92,14 @@ void FakeSetClock(int hour, int minute, double second, int month, int day, int y
 
 void FakeAdvance(double seconds) {
   if (g.jumpAt >= 0 && g.elapsed + seconds >= g.jumpAt) {
-    double before = g.jumpAt - g.elapsed;
+    double before = Micro(g.jumpAt - g.elapsed);
     g.elapsed = g.jumpAt;
     ShiftWall(before + g.jump);
     g.jumpAt = -1;
     FakeAdvance(seconds - before);
     return;
   }
-  g.elapsed += seconds;
+  g.elapsed = Micro(g.elapsed + seconds);
   ShiftWall(seconds);
 }
 
@@ -104,7 +108,7 @@ void FakeWallJump(double seconds, double afterSeconds) {
     ShiftWall(seconds);
     return;
   }
-  g.jumpAt = g.elapsed + afterSeconds;
+  g.jumpAt = Micro(g.elapsed + afterSeconds);
   g.jump = seconds;
 }
 
