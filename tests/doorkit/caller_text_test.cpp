@@ -14,6 +14,14 @@ namespace {
 
 using CallerTextTest = DoorTest;
 
+// What the caller has received once at least n bytes have come (the
+// driver may still be sending when the print returns).
+std::string ReceivedAtLeast(RemoteLine& line, size_t n) {
+  std::string out;
+  for (int i = 0; i < 100 && out.size() < n; ++i) out += line.Received();
+  return out;
+}
+
 TEST_F(CallerTextTest, CodesAndMacrosShowAsTyped) {
   RemoteLine line;
   ASSERT_EQ(line.status(), 0);
@@ -25,8 +33,8 @@ TEST_F(CallerTextTest, CodesAndMacrosShowAsTyped) {
     transcript_.clear();
     DoorPrint("@X0ENote: " + CallerText(text) + "@X0F!", 0, 1, 7);
     EXPECT_EQ(transcript_, "Note: " + text + "!\r\n");
-    EXPECT_EQ(line.Received(),
-              "\x1b[0;37;40m\x1b[1;33;40mNote: " + text + "\x1b[1;37;40m!\r\n");
+    const std::string sent = "\x1b[0;37;40m\x1b[1;33;40mNote: " + text + "\x1b[1;37;40m!\r\n";
+    EXPECT_EQ(ReceivedAtLeast(line, sent.size()), sent);
     EXPECT_EQ(PlainText("Note: " + CallerText(text)), "Note: " + text);
   }
   EXPECT_EQ(FakeKeysPending(), 0);
@@ -38,7 +46,8 @@ TEST_F(CallerTextTest, ControlBytesAreShownHarmlessly) {
   ASSERT_EQ(line.status(), 0);
   gCaller.UserName = "\x1b[2J\x07MAL\x0fLORY\x7f";
   DoorPrint("From " + CallerText(gCaller.UserName) + " via @USER@", 0, 0, -5);
-  EXPECT_EQ(line.Received(), "From ?[2J?MAL?LORY? via ?[2J?MAL?LORY?");
+  const std::string sent = "From ?[2J?MAL?LORY? via ?[2J?MAL?LORY?";
+  EXPECT_EQ(ReceivedAtLeast(line, sent.size()), sent);
   EXPECT_EQ(FakeBeeps(), 0);
   StatusLine();
   EXPECT_EQ(Row(24).substr(0, 25), "   (19200) ?[2J?MAL?LORY?");
