@@ -166,7 +166,9 @@ void CommonStepsBeforeReading() {
 
 void CommonStepsAfterReading() {
   size_t space = gCaller.UserName.find(' ');
-  if (space == std::string::npos) {
+  if (gDoor.DropType == "RBBS") {
+    // DORINFOn.DEF gives the first and last names on lines of their own.
+  } else if (space == std::string::npos) {
     gCaller.UserFirst = gCaller.UserName;
     gCaller.UserLast.clear();
   } else {

@@ -1,0 +1,85 @@
+// Text drop files: lines, items and numbers.
+#include "doorkit/dropfiles/drop_text.h"
+
+#include <cstdio>
+
+#include "doorkit/door_state.h"
+#include "doorkit/dropfiles/drop_fields.h"
+#include "doorkit/number_text.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+DropText ReadDropText(size_t needLines) {
+  std::string bytes = ReadWholeFile(gDoor.DropFilePath);
+  DropText text;
+  size_t firstEnd = bytes.find('\n');
+  text.lineEnd = firstEnd != std::string::npos && firstEnd > 0 && bytes[firstEnd - 1] == '\r' ? "\r\n" : "\n";
+  if (firstEnd == std::string::npos) text.lineEnd = "\r\n";
+  text.endAfterLast = bytes.empty() || bytes.back() == '\n';
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    text.lines.push_back(line);
+    at = end + 1;
+  }
+  if (text.lines.size() < needLines) {
+    DropFileDamaged("line " + std::to_string(text.lines.size() + 1) + " is missing", 62);
+  }
+  return text;
+}
+
+void WriteDropText(const DropText& text) {
+  std::string bytes;
+  for (size_t i = 0; i < text.lines.size(); ++i) {
+    bytes += text.lines[i];
+    if (i + 1 < text.lines.size() || text.endAfterLast) bytes += text.lineEnd;
+  }
+  const std::string& path = gDoor.DropFilePath;
+  std::string fresh = path + ".KVNEW";
+  try {
+    WriteWholeFile(fresh, bytes);
+  } catch (const BasicError&) {
+    DeleteFile(fresh);
+    throw;
+  }
+  if (std::rename(fresh.c_str(), path.c_str()) != 0) {
+    RaiseErrno(path);
+  }
+}
+
+const std::string& Line(const DropText& text, size_t n) { return text.lines.at(n - 1); }
+
+std::string Item(const DropText& text, size_t n) {
+  const std::string& line = Line(text, n);
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos) return "";
+  if (line[at] == '"') {
+    size_t close = line.find('"', at + 1);
+    return line.substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
+  }
+  size_t comma = line.find(',', at);
+  std::string item = line.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+  while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
+  return item;
+}
+
+double ItemNumber(const DropText& text, size_t n) { return TextValue(Item(text, n)); }
+
+double NeededNumber(const DropText& text, size_t n, const std::string& what) {
+  std::string item = Item(text, n);
+  if (!HoldsNumber(item)) {
+    DropFileDamaged("line " + std::to_string(n) + " should hold " + what, 13);
+  }
+  return TextValue(item);
+}
+
+std::string YesNo(float flag) { return flag == -1 ? "Y" : "N"; }
+
+float FlagOf(const std::string& item) { return item == "Y" || item == "y" ? -1.0f : 0.0f; }
+
+}  // namespace kv

@@ -1,0 +1,48 @@
+// The text drop files (DOOR.SYS, CALLINFO.BBS, DORINFOn.DEF) as lists of
+// lines. A board on Linux may end its lines with LF alone or with CR LF;
+// both are read, and the file is written back with the line ends it had
+// (and with or without an end after its last line, as it had), so that the
+// board reads it back as it wrote it.
+//
+// Each line holds one value. An item is the line's first element of a
+// comma-separated list: leading blanks skipped, ended by a comma or the
+// line's end (trailing blanks dropped), a quoted text taken whole. A number
+// is written back as its number text with one trailing blank (" 25 ",
+// NumberItem).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kv {
+
+struct DropText {
+  std::vector<std::string> lines;  // without their line ends
+  std::string lineEnd = "\r\n";    // "\r\n" or "\n", as the board wrote them
+  bool endAfterLast = true;        // the last line had a line end too
+};
+
+// Reads DropFilePath; error 53 when it has gone, and the damaged-file error
+// (62) when it holds fewer than needLines lines.
+DropText ReadDropText(size_t needLines);
+// Replaces DropFilePath with the lines. The new file is written beside the
+// old one and then put in its place, so a full disk leaves the board's file
+// as it was.
+void WriteDropText(const DropText& text);
+
+// Line n (from 1) as it stands.
+const std::string& Line(const DropText& text, size_t n);
+// The first item of line n.
+std::string Item(const DropText& text, size_t n);
+// The number at the start of line n's item; 0 when there is none.
+double ItemNumber(const DropText& text, size_t n);
+// The same, for a figure the call cannot do without (the minutes left): a
+// line without a number is the damaged-file error 13.
+double NeededNumber(const DropText& text, size_t n, const std::string& what);
+
+// "Y" for a switch that is on (-1), else "N"; and on reading, -1 for an
+// item "Y" (or "y"), else 0.
+std::string YesNo(float flag);
+float FlagOf(const std::string& item);
+
+}  // namespace kv
