@@ -18,6 +18,11 @@
 
 namespace kv {
 
+// A drop file as its board wrote it, from tests/fixtures/dropfiles.
+inline std::string Fixture(const std::string& path) {
+  return ReadWholeFile(std::string(KV_SOURCE_DIR) + "/tests/fixtures/dropfiles/" + path);
+}
+
 class DropFileTest : public DoorTest {
  protected:
   void SetUp() override {
@@ -28,10 +33,6 @@ class DropFileTest : public DoorTest {
   void TearDown() override {
     DoorTest::TearDown();
     std::filesystem::remove_all(dir_);
-  }
-
-  static std::string Fixture(const std::string& path) {
-    return ReadWholeFile(std::string(KV_SOURCE_DIR) + "/tests/fixtures/dropfiles/" + path);
   }
 
   // Puts bytes in the folder as the drop file name and makes it the door's
