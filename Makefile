@@ -47,6 +47,7 @@ bench: $(BENCH)/build.ninja
 	cmake --build $(BENCH) -j $(JOBS)
 	$(BENCH)/bench/kelvane_bench
 	/usr/bin/python3 bench/door_timing.py $(BENCH)/kelvane
+	/usr/bin/python3 bench/drop_file_start.py $(BENCH)/kelvane $(BENCH)/bench/bare_first_line
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(BENCH) $(FUZZ)

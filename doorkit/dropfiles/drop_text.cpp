@@ -14,17 +14,18 @@ namespace kv {
 DropText ReadDropText(size_t needLines) {
   std::string bytes = ReadWholeFile(gDoor.DropFilePath);
   DropText text;
-  size_t firstEnd = bytes.find('\n');
-  text.lineEnd = firstEnd != std::string::npos && firstEnd > 0 && bytes[firstEnd - 1] == '\r' ? "\r\n" : "\n";
-  if (firstEnd == std::string::npos) text.lineEnd = "\r\n";
-  text.endAfterLast = bytes.empty() || bytes.back() == '\n';
   size_t at = 0;
   while (at < bytes.size()) {
     size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    text.lines.push_back(line);
+    if (end == std::string::npos) {
+      // A last line without a line end: a CR there is the board's text.
+      text.lines.push_back(bytes.substr(at));
+      text.ends.emplace_back();
+      break;
+    }
+    bool crlf = end > at && bytes[end - 1] == '\r';
+    text.lines.push_back(bytes.substr(at, end - at - (crlf ? 1 : 0)));
+    text.ends.emplace_back(crlf ? "\r\n" : "\n");
     at = end + 1;
   }
   if (text.lines.size() < needLines) {
@@ -34,10 +35,11 @@ DropText ReadDropText(size_t needLines) {
 }
 
 void WriteDropText(const DropText& text) {
+  std::string usual = text.ends.empty() || text.ends[0].empty() ? "\r\n" : text.ends[0];
   std::string bytes;
   for (size_t i = 0; i < text.lines.size(); ++i) {
     bytes += text.lines[i];
-    if (i + 1 < text.lines.size() || text.endAfterLast) bytes += text.lineEnd;
+    bytes += i < text.ends.size() ? text.ends[i] : usual;
   }
   const std::string& path = gDoor.DropFilePath;
   std::string fresh = path + ".KVNEW";

@@ -1,8 +1,8 @@
 // The text drop files (DOOR.SYS, CALLINFO.BBS, DORINFOn.DEF) as lists of
 // lines. A board on Linux may end its lines with LF alone or with CR LF;
-// both are read, and the file is written back with the line ends it had
-// (and with or without an end after its last line, as it had), so that the
-// board reads it back as it wrote it.
+// both are read, and every line is written back with the line end it had
+// (the last one with none, if it had none), so that the board reads the
+// file back as it wrote it.
 //
 // Each line holds one value. An item is the line's first element of a
 // comma-separated list: leading blanks skipped, ended by a comma or the
@@ -18,16 +18,16 @@ namespace kv {
 
 struct DropText {
   std::vector<std::string> lines;  // without their line ends
-  std::string lineEnd = "\r\n";    // "\r\n" or "\n", as the board wrote them
-  bool endAfterLast = true;        // the last line had a line end too
+  std::vector<std::string> ends;   // each line's end: "\r\n", "\n", or "" (the last)
 };
 
 // Reads DropFilePath; error 53 when it has gone, and the damaged-file error
 // (62) when it holds fewer than needLines lines.
 DropText ReadDropText(size_t needLines);
-// Replaces DropFilePath with the lines. The new file is written beside the
-// old one and then put in its place, so a full disk leaves the board's file
-// as it was.
+// Replaces DropFilePath with the lines, line n ended as line n was (a line
+// beyond those read ends as the first did). The new file is written beside
+// the old one and then put in its place, so a full disk leaves the board's
+// file as it was.
 void WriteDropText(const DropText& text);
 
 // Line n (from 1) as it stands.

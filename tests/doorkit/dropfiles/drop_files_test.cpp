@@ -112,6 +112,22 @@ TEST_F(DropFilesTest, ShortOrGarbledFilesRaiseAClearError) {
   }
 }
 
+// Found by fuzzing: a last line holding only a CR, with no line end, was
+// written back as an empty line and the file then read one line short.
+TEST_F(DropFilesTest, EveryLineKeepsItsOwnLineEnd) {
+  std::string board =
+      "RIVERSIDE RBBS\r\nANNA\nKARLSSON\r\nCOM0\n0 BAUD,N,8,1\n0\nJOHN\r\nPUBLIC\n"
+      "Springfield\r\n0\n30\r\n60\n-1\r\n\r";
+  Drop("DORINFO1.DEF", board, "RBBS");
+  ReadDropFile();
+  WriteDropFile();
+  EXPECT_EQ(Left(),
+            "RIVERSIDE RBBS\r\nANNA\nKARLSSON\r\nCOM0\n0 BAUD,N,8,1\n 0 \nJOHN\r\nPUBLIC\n"
+            "Springfield             \r\n 0 \n 30 \r\n 60 \n-1\r\n\r");
+  ReadDropFile();  // and it reads back
+  EXPECT_EQ(gCaller.StartMinutes, 60);
+}
+
 TEST_F(DropFilesTest, ADropFileGoneAtExitIsAnErrorAndNothingIsCreated) {
   for (const char* type : {"DOORSYS", "PCB14"}) {
     Drop("DOOR.SYS", "", type);
