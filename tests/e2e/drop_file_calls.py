@@ -4,7 +4,8 @@
 For each family (PCBOARD.SYS of PCBoard 12 and 14, DOOR.SYS, CALLINFO.BBS,
 DORINFO1.DEF) a local caller with 45 minutes deposits 20 and quits; the drop
 file the door leaves must equal, byte for byte, the one in the fixture's
-after-deposit folder. Also: a damaged drop file ends the door through the
+after-deposit folder. Also: an allowance too large for the bank's 16-bit
+figure is held at its end, and a damaged drop file ends the door through the
 error handler with a clear message and the KVERROR.LOG line, and leaves the
 board's file alone.
 """
@@ -67,6 +68,20 @@ def deposit_and_quit(folder, fixture, name, options):
     check(not os.path.exists(os.path.join(folder, "KVERROR.LOG")), "no error was logged")
 
 
+def huge_kilobyte_allowance(folder):
+    """A DOOR.SYS allowance of 999999 KB is held at the bank's 32767."""
+    def allowance(board):
+        lines = board.split(b"\n")
+        lines[30] = b"999999"
+        return b"\n".join(lines)
+    door, _ = start(folder, "doorsys-local", "DOOR.SYS", [], allowance)
+    door.wait_for("(45 Min. Left) What?")
+    row = [r for r in door.screen.display if "Kilobytes on Hand:" in r]
+    check(row and row[0].split("Kilobytes on Hand:")[1].split() == ["32767"], "\n".join(row))
+    door.type("q\r")
+    check(door.wait_exit() == 0, "exit status")
+
+
 def damaged_drop_file(folder):
     name = "DOOR.SYS"
     door, short = start(folder, "doorsys-local", name, [],
@@ -82,6 +97,7 @@ def damaged_drop_file(folder):
 
 def main():
     tests = [(lambda folder, f=f: deposit_and_quit(folder, *f), f[0]) for f in FAMILIES]
+    tests.append((huge_kilobyte_allowance, "huge_kilobyte_allowance"))
     tests.append((damaged_drop_file, "damaged_drop_file"))
     passed = failed = 0
     for test, label in tests:
