@@ -1,6 +1,7 @@
 // Text drop files: lines, items and numbers.
 #include "doorkit/dropfiles/drop_text.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "doorkit/door_state.h"
@@ -11,8 +12,33 @@
 
 namespace kv {
 
+namespace {
+
+// No board writes a drop file of more than a few kilobytes: a larger one (a
+// device, a wrong path) is a damaged drop file, not something to read on
+// for ever.
+constexpr size_t kMostDropBytes = 1 << 20;
+
+std::string ReadBoundedFile(const std::string& path) {
+  std::FILE* fp = std::fopen(path.c_str(), "rb");
+  if (fp == nullptr) RaiseErrno(path);
+  std::string bytes;
+  char buf[4096];
+  size_t got = 0;
+  while (bytes.size() <= kMostDropBytes && (got = std::fread(buf, 1, sizeof buf, fp)) > 0) {
+    bytes.append(buf, got);
+  }
+  int err = std::ferror(fp) != 0 ? errno : 0;
+  std::fclose(fp);
+  if (err != 0) RaiseError(ErrnoToBasic(err), path);
+  if (bytes.size() > kMostDropBytes) DropFileDamaged("it is larger than a megabyte", 62);
+  return bytes;
+}
+
+}  // namespace
+
 DropText ReadDropText(size_t needLines) {
-  std::string bytes = ReadWholeFile(gDoor.DropFilePath);
+  std::string bytes = ReadBoundedFile(gDoor.DropFilePath);
   DropText text;
   size_t at = 0;
   while (at < bytes.size()) {

@@ -22,7 +22,7 @@ struct DropText {
 };
 
 // Reads DropFilePath; error 53 when it has gone, and the damaged-file error
-// (62) when it holds fewer than needLines lines.
+// (62) when it holds fewer than needLines lines or more than a megabyte.
 DropText ReadDropText(size_t needLines);
 // Replaces DropFilePath with the lines, line n ended as line n was (a line
 // beyond those read ends as the first did). The new file is written beside

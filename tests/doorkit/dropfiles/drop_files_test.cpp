@@ -99,6 +99,7 @@ TEST_F(DropFilesTest, ShortOrGarbledFilesRaiseAClearError) {
       {"CALLINFO.BBS", callInfo.substr(0, callInfo.find("ABCD")), "WILDCAT", 62, "line 12 is missing"},
       {"DORINFO1.DEF", noMinutes, "RBBS", 13, "line 12 should hold the minutes left"},
       {"DORINFO1.DEF", "\n\n\n\n\n", "RBBS", 62, "line 6 is missing"},
+      {"DORINFO1.DEF", std::string(1 << 20, '\n') + "\n", "RBBS", 62, "it is larger than a megabyte"},
       {"PCBOARD.SYS", std::string(127, ' '), "PCB14", 62, "it is shorter than 128 bytes"},
       {"PCBOARD.SYS", std::string(64, '\0'), "PCB122", 62, "it is shorter than 128 bytes"},
   };
