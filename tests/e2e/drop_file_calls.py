@@ -15,7 +15,8 @@ import sys
 import tempfile
 import time
 
-from local_call import Console, SETTINGS, check
+from local_call import DOOR, SETTINGS
+from terminal import Console, check
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "dropfiles")
 
@@ -43,7 +44,7 @@ def start(folder, fixture, name, options, change=None):
     settings = [name] + SETTINGS[1:]
     with open(os.path.join(folder, "KELVANE.CFG"), "w", newline="") as f:
         f.write("\r\n".join(settings) + "\r\n")
-    return Console(["KELVANE.CFG"] + options, folder), board
+    return Console(DOOR, ["KELVANE.CFG"] + options, folder), board
 
 
 def deposit_and_quit(folder, fixture, name, options):

@@ -10,66 +10,18 @@ import shutil
 import struct
 import sys
 import tempfile
-import time
 
-import pexpect
-import pyte
+from terminal import Console, check
 
 DOOR = os.path.abspath(sys.argv[1])
 SETTINGS = ["DORINFO1.DEF", "E2E Test BBS", "SAM", "SYSOP", "",
             "60", "300", "2000", "60", "1000", "30", "500", "5", "30", "500", "2", "250"]
 
 
-class Console:
-    """The door running on a terminal, and what that terminal shows."""
-
-    def __init__(self, args, cwd):
-        env = dict(os.environ, TERM="xterm", LANG="C.UTF-8", LC_ALL="C.UTF-8")
-        self.child = pexpect.spawn(DOOR, args, cwd=cwd, env=env, dimensions=(25, 80),
-                                   encoding="utf-8", codec_errors="replace")
-        self.screen = pyte.Screen(80, 25)
-        self.stream = pyte.Stream(self.screen)
-
-    def text(self):
-        return "\n".join(self.screen.display)
-
-    def pump(self, seconds=0.1):
-        try:
-            self.stream.feed(self.child.read_nonblocking(65536, seconds))
-        except pexpect.TIMEOUT:
-            pass
-
-    def wait_for(self, wanted, timeout=10):
-        end = time.time() + timeout
-        while time.time() < end:
-            if wanted in self.text():
-                return
-            self.pump()
-        raise AssertionError("never saw %r; screen:\n%s" % (wanted, self.text()))
-
-    def type(self, keys):
-        self.child.send(keys)
-
-    def wait_exit(self, timeout=15):
-        end = time.time() + timeout
-        while time.time() < end:
-            try:
-                self.pump()
-            except pexpect.EOF:
-                break
-        self.child.close()
-        return self.child.exitstatus
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
 def local_call(folder):
     with open(os.path.join(folder, "KELVANE.CFG"), "w", newline="") as f:
         f.write("\r\n".join(SETTINGS) + "\r\n")
-    door = Console(["KELVANE.CFG", "LOCAL"], folder)
+    door = Console(DOOR, ["KELVANE.CFG", "LOCAL"], folder)
     door.wait_for("Please enter your full complete name")
     door.type("Jane Roe\r")
     door.wait_for("Do you want ANSI graphics")
@@ -104,7 +56,7 @@ def local_call(folder):
 
 
 def usage_screen(folder):
-    door = Console([], folder)
+    door = Console(DOOR, [], folder)
     status = door.wait_exit()
     out = door.text()
     check(status == 1, "exit status %r" % status)

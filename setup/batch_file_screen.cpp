@@ -1,0 +1,100 @@
+// The batch file screen: asks where the BBS and the door live and whether
+// to lock the rate, then writes KELVANE.BAT and kelvane.sh.
+#include <cctype>
+
+#include "platform/platform.h"
+#include "setup/error_report.h"
+#include "setup/file_replace.h"
+#include "setup/launcher.h"
+#include "setup/setup_screens.h"
+#include "setup/setup_state.h"
+#include "setup/text_screen.h"
+
+namespace kv {
+
+namespace {
+
+std::string Joined(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+void WaitForEnter() {
+  SetColour(7);
+  Print("Press ENTER to continue...");
+  ReadLine(0);
+}
+
+// Both launchers, the shell script first: a failure leaves the batch file
+// as it was, and is shown to the sysop.
+bool WriteLaunchers(const LaunchPlan& plan) {
+  const std::string folder = LauncherFolder(plan);
+  try {
+    ReplaceFile(Joined(folder, "kelvane.sh"), ShellScriptText(plan), true);
+    ReplaceFile(Joined(folder, "KELVANE.BAT"), BatchFileText(plan));
+    return true;
+  } catch (const BasicError& e) {
+    PrintLine();
+    SetColour(12);
+    PrintLine(ErrorReport(e) + ".");
+    PrintLine("Nothing was written; check the BBS directory and try again.");
+    PrintLine();
+    WaitForEnter();
+    return false;
+  }
+}
+
+}  // namespace
+
+void BatchFileScreen() {
+  SetColour(7, 0);
+  ClearScreen();
+  LaunchPlan plan;
+  plan.settingsFile = gSetup.SettingsFileName;
+  plan.bbsType = gSetup.BbsType;
+
+  SetColour(14);
+  PrintLine("Enter the full path to your BBS directory, or the full path");
+  PrintLine("to where your BBS will create it's dropfile.");
+  Print(": ");
+  SetColour(7);
+  std::string bbsDir = ReadLine(50);
+  if (bbsDir.empty()) return;
+  plan.bbs = TrimDirectory(bbsDir);
+
+  PrintLine();
+  SetColour(13);
+  PrintLine("Enter the full path to the directory that Kelvane is in");
+  Print(": ");
+  SetColour(7);
+  std::string doorDir = ReadLine(50);
+  if (doorDir.empty()) return;
+  plan.door = TrimDirectory(doorDir);
+
+  SetColour(12);
+  Print("Do you wish to have a locked baud rate (Y/N)? ");
+  std::string key = ReadKey();
+  PrintLine();
+  if (key.size() == 1 && std::toupper(static_cast<unsigned char>(key[0])) == 'Y') {
+    SetColour(11);
+    Print("Enter the baud rate to lock (enter to abort): ");
+    SetColour(7);
+    plan.lockedRate = ReadLine(25);
+  }
+
+  if (!WriteLaunchers(plan)) return;
+
+  PrintLine();
+  SetColour(15);
+  std::string shown = plan.bbs.path.empty() ? plan.bbs.drive + "\\" : plan.bbs.path;
+  PrintLine("KELVANE.BAT has been saved in the " + shown + " directory.");
+  PrintLine("Beside it is kelvane.sh, the same steps for a BBS that runs on Linux.");
+  SetColour(10);
+  PrintLine("This batch file should work for most system's setups, however");
+  PrintLine("if you have a PS2, network, or irregular IRQ settings, please");
+  PrintLine("read the file OPTIONS.DOC for more command line options.");
+  PrintLine();
+  WaitForEnter();
+}
+
+}  // namespace kv

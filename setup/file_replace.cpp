@@ -1,0 +1,90 @@
+// Whole-file replacement through a temporary file and rename().
+#include "setup/file_replace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace kv {
+
+namespace {
+
+[[noreturn]] void Fail(int err, const std::string& what) { RaiseError(ErrnoToBasic(err), what); }
+
+// The file a name stands for: the target of a symbolic link, else the name.
+std::string RealTarget(const std::string& name) {
+  struct stat st;
+  if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
+  char buf[PATH_MAX];
+  if (::realpath(name.c_str(), buf) == nullptr) return name;
+  return buf;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void WriteAllOrFail(int fd, const std::string& bytes, const std::string& temp, const std::string& name) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int err = n < 0 ? errno : ENOSPC;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      Fail(err, "cannot write " + name);
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+void ReplaceFile(const std::string& name, const std::string& bytes, bool executable) {
+  if (name.empty()) RaiseError(64, "no file name given");
+  const std::string target = RealTarget(name);
+  struct stat st;
+  bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) RaiseError(64, name + " is not a plain file");
+  if (exists && ::access(target.c_str(), W_OK) != 0) Fail(errno, name + " may not be written");
+  mode_t mode = exists ? (st.st_mode & 07777) : (executable ? 0755 : 0644);
+
+  std::string pattern = target + ".XXXXXX";
+  std::vector<char> temp(pattern.begin(), pattern.end());
+  temp.push_back('\0');
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) Fail(errno, "cannot write " + name + " in the folder " + FolderOf(target));
+  const std::string tempName = temp.data();
+  WriteAllOrFail(fd, bytes, tempName, name);
+  if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(tempName.c_str());
+    Fail(err, "cannot write " + name);
+  }
+  if (::close(fd) != 0 || ::rename(tempName.c_str(), target.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tempName.c_str());
+    Fail(err, "cannot write " + name);
+  }
+}
+
+void CreateEmptyFile(const std::string& name) {
+  if (name.empty()) RaiseError(64, "no file name given");
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EEXIST) return;
+  if (fd < 0) Fail(errno, "cannot create " + name);
+  if (::close(fd) != 0) Fail(errno, "cannot create " + name);
+}
+
+}  // namespace kv

@@ -1,0 +1,25 @@
+// KVSETUP: the sysop's installer. Takes the terminal, runs the installer
+// on an optional settings file name and gives the terminal back; a failure
+// is reported on the terminal after that, where it stays readable.
+#include <cstdio>
+#include <string>
+
+#include "platform/platform.h"
+#include "setup/kvsetup_run.h"
+
+int main(int argc, char** argv) {
+  kv::ConsoleOpen();
+  if (!kv::ConsoleHasTerminal()) {
+    std::fprintf(stderr, "kvsetup is a full-screen program: start it on an 80 x 25 terminal.\n");
+    return 1;
+  }
+  std::string report;
+  int code = kv::RunKvsetup(argc > 1 ? argv[1] : "", report);
+  kv::ConsoleClose();
+  if (code == 0) {
+    std::printf("Thanks for using Kelvane!\n");
+  } else {
+    std::fprintf(stderr, "kvsetup: %s\n", report.c_str());
+  }
+  return code;
+}

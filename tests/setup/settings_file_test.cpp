@@ -1,0 +1,179 @@
+// The settings file as the installer reads and writes it: the golden file
+// both programs' tests read, the reading rules for every line, the errors
+// that name the file and the line, and writes that never leave a file half
+// written.
+#include "setup/settings_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+#include "setup/file_replace.h"
+#include "setup_fixture.h"
+
+namespace kv {
+namespace {
+
+using SettingsFileTest = SetupTest;
+
+const std::string kGolden = KV_SOURCE_DIR "/tests/fixtures/KELVANE.CFG";
+
+SetupSettings GoldenSettings() {
+  SetupSettings s;
+  s.DropFilePath = "/srv/bbs/node1/DORINFO1.DEF";
+  s.BoardName = "The Golden Anchor BBS";
+  s.SysopFirst = "Sam";
+  s.SysopLast = "Sysop";
+  s.Bank = {60, 300, 32767, 60, 1000, 30, 500, 5, 30, 500, 2, 250};
+  return s;
+}
+
+std::string WithNumberLines(const std::vector<std::string>& numbers) {
+  std::string text = "DOOR.SYS\r\nBoard\r\nA\r\nB\r\nkept\r\n";
+  for (const std::string& n : numbers) text += n + "\r\n";
+  return text;
+}
+
+TEST_F(SettingsFileTest, TheGoldenFileReadsAndWritesBackByteForByte) {
+  const std::string golden = ReadWholeFile(kGolden);
+  SetupSettings read = ParseSettings(golden, kGolden);
+  SetupSettings expected = GoldenSettings();
+  EXPECT_EQ(read.DropFilePath, expected.DropFilePath);
+  EXPECT_EQ(read.BoardName, expected.BoardName);
+  EXPECT_EQ(read.SysopFirst, expected.SysopFirst);
+  EXPECT_EQ(read.SysopLast, expected.SysopLast);
+  EXPECT_EQ(read.Reserved, "");
+  EXPECT_EQ(read.Bank, expected.Bank);
+  EXPECT_EQ(SettingsText(expected), golden);
+}
+
+TEST_F(SettingsFileTest, WrittenFilesHaveSeventeenCrLfLinesInPlainDecimal) {
+  SetupSettings s;
+  s.Reserved = "as it was read";
+  s.Bank = {-5, 0, 32767, -32768, 1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(SettingsText(s),
+            "\r\n\r\n\r\n\r\nas it was read\r\n-5\r\n0\r\n32767\r\n-32768\r\n"
+            "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
+}
+
+TEST_F(SettingsFileTest, NumberLinesAreRead) {
+  struct {
+    std::string line;
+    int16_t value;
+  } cases[] = {
+      {"30", 30},          {" 30 minutes", 30}, {"\t-5", -5},       {"+7", 7},
+      {"", 0},             {"   ", 0},          {"32767", 32767}, {"-32768", -32768},
+      {"0007", 7},         {"12 3", 12},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines(12, "1");
+    lines[1] = c.line;
+    SetupSettings s = ParseSettings(WithNumberLines(lines), "K.CFG");
+    EXPECT_EQ(s.Bank[1], c.value) << "\"" << c.line << "\"";
+    EXPECT_EQ(s.Bank[0], 1);
+    EXPECT_EQ(s.Bank[2], 1) << "an empty line does not pull the next number up";
+  }
+}
+
+TEST_F(SettingsFileTest, ShortFilesLinesAndLineEndsOfEitherKind) {
+  SetupSettings s = ParseSettings("", "K.CFG");
+  EXPECT_EQ(s.DropFilePath, "");
+  EXPECT_EQ(s.Bank, (std::array<int16_t, 12>{}));
+
+  s = ParseSettings("D\nB\nF\nL\nR\n10\n20", "K.CFG");
+  EXPECT_EQ(s.SysopLast, "L");
+  EXPECT_EQ(s.Reserved, "R");
+  EXPECT_EQ(s.Bank[1], 20);
+  EXPECT_EQ(s.Bank[2], 0);  // past the end of the file
+
+  // Lines 1 to 5 are kept whole, so that saving the file again (after a
+  // "Y" on the bank screen alone) gives the door the same path and names.
+  const std::string longPath = "/srv/bbs/nodes/node-one/with/a/long/path/to/the/DORINFO1.DEF";
+  const std::string longBoard(40, 'B');
+  s = ParseSettings(longPath + "\r\n" + longBoard + "\r\nF\r\nL\r\n" + std::string(30, 'R') + "\r\n", "K.CFG");
+  EXPECT_EQ(s.DropFilePath, longPath);
+  EXPECT_EQ(s.BoardName, longBoard);
+  EXPECT_EQ(s.Reserved, std::string(30, 'R'));
+}
+
+TEST_F(SettingsFileTest, ANumberThatIsNotWholeNamesTheFileAndTheLine) {
+  struct {
+    int line;
+    std::string text;
+    int error;
+    std::string says;
+  } cases[] = {
+      {7, "abc", 13, "KELVANE.CFG, line 7: \"abc\" is not a whole number"},
+      {13, "2.5", 13, "KELVANE.CFG, line 13: \"2.5\" is not a whole number"},
+      {6, "-", 13, "KELVANE.CFG, line 6: \"-\" is not a whole number"},
+      {17, "5x", 13, "KELVANE.CFG, line 17: \"5x\" is not a whole number"},
+      {8, "40000", 6, "KELVANE.CFG, line 8: \"40000\" is outside -32768 to 32767"},
+      {9, "-32769", 6, "KELVANE.CFG, line 9: \"-32769\" is outside -32768 to 32767"},
+      {10, "99999999999999999999", 6, "line 10"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines(12, "1");
+    lines[static_cast<size_t>(c.line - 6)] = c.text;
+    try {
+      ParseSettings(WithNumberLines(lines), "KELVANE.CFG");
+      ADD_FAILURE() << c.text << " was accepted";
+    } catch (const BasicError& e) {
+      EXPECT_EQ(e.number, c.error) << c.text;
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(SettingsFileTest, WritingReplacesTheFileAndKeepsItsPermissions) {
+  WriteWholeFile("KELVANE.CFG", "old\r\n");
+  ::chmod("KELVANE.CFG", 0600);
+  ::symlink("KELVANE.CFG", "LINK.CFG");
+  gSetup.SettingsFileName = "LINK.CFG";
+  gSetup.Settings = GoldenSettings();
+  WriteSettings();
+  EXPECT_EQ(ReadWholeFile("KELVANE.CFG"), ReadWholeFile(kGolden));
+  struct stat st;
+  ASSERT_EQ(::lstat("LINK.CFG", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link still names the settings file";
+  ASSERT_EQ(::stat("KELVANE.CFG", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(std::filesystem::directory_iterator(".")->path().filename().string().find(".CFG."),
+            std::string::npos);
+}
+
+TEST_F(SettingsFileTest, AFailedWriteLeavesEverythingAsItWas) {
+  struct {
+    std::string name;
+    int error;
+  } cases[] = {
+      {"nofolder/KELVANE.CFG", 53},
+      {"KELVANE.CFG/x", 76},  // a file where a folder should be
+      {"folder", 64},
+      {"/dev/null", 64},
+  };
+  WriteWholeFile("KELVANE.CFG", "old\r\n");
+  ::mkdir("folder", 0755);
+  for (const auto& c : cases) {
+    try {
+      ReplaceFile(c.name, "new\r\n");
+      ADD_FAILURE() << c.name << " was written";
+    } catch (const BasicError& e) {
+      EXPECT_EQ(e.number, c.error) << c.name;
+      EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(ReadWholeFile("KELVANE.CFG"), "old\r\n");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++entries;
+  EXPECT_EQ(entries, 2) << "no temporary file is left behind";
+}
+
+TEST_F(SettingsFileTest, ALaunchScriptIsExecutable) {
+  ReplaceFile("run.sh", "#!/bin/sh\n", true);
+  struct stat st;
+  ASSERT_EQ(::stat("run.sh", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+}
+
+}  // namespace
+}  // namespace kv
