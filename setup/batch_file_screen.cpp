@@ -86,8 +86,7 @@ void BatchFileScreen() {
 
   PrintLine();
   SetColour(15);
-  std::string shown = plan.bbs.path.empty() ? plan.bbs.drive + "\\" : plan.bbs.path;
-  PrintLine("KELVANE.BAT has been saved in the " + shown + " directory.");
+  PrintLine("KELVANE.BAT has been saved in the " + SavedDirectoryText(plan) + " directory.");
   PrintLine("Beside it is kelvane.sh, the same steps for a BBS that runs on Linux.");
   SetColour(10);
   PrintLine("This batch file should work for most system's setups, however");

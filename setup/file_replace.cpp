@@ -66,6 +66,11 @@ void ReplaceFile(const std::string& name, const std::string& bytes, bool executa
   if (fd < 0) Fail(errno, "cannot write " + name + " in the folder " + FolderOf(target));
   const std::string tempName = temp.data();
   WriteAllOrFail(fd, bytes, tempName, name);
+  // A replaced file keeps its owner where we may set it (as root), so a
+  // door that runs as the board's user still owns its files.
+  if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
+    [[maybe_unused]] int ignored = ::fchown(fd, st.st_uid, st.st_gid);
+  }
   if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
     int err = errno;
     ::close(fd);

@@ -9,8 +9,9 @@
 namespace kv {
 
 // Replaces (or creates) the file with the bytes. A file that may not be
-// written stays as it is (70); an existing file keeps its permissions, a
-// new one gets rw-r--r--, or rwxr-xr-x when executable is set. A symbolic
+// written stays as it is (70); an existing file keeps its permissions (and
+// its owner, when the program may set it), a new one gets rw-r--r--, or
+// rwxr-xr-x when executable is set. A symbolic
 // link is followed, so the file it names is replaced.
 void ReplaceFile(const std::string& name, const std::string& bytes, bool executable = false);
 

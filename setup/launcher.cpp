@@ -90,6 +90,10 @@ std::string ShellScriptText(const LaunchPlan& plan) {
          "exit $status\n";
 }
 
+std::string SavedDirectoryText(const LaunchPlan& plan) {
+  return plan.bbs.path.empty() ? plan.bbs.drive + "\\" : plan.bbs.path;
+}
+
 std::string BatchFilePath(const LaunchPlan& plan) {
   std::string name = plan.bbs.path.empty() ? "KELVANE.BAT" : "\\KELVANE.BAT";
   return (plan.bbs.drive.empty() ? "" : plan.bbs.drive + "\\") + plan.bbs.path + name;

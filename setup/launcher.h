@@ -39,6 +39,9 @@ std::string BatchFileText(const LaunchPlan& plan);
 // adds, changes back and ends with the door's exit code. LF line ends.
 std::string ShellScriptText(const LaunchPlan& plan);
 
+// The BBS directory as the saved-message names it: the trimmed directory,
+// or the drive and a backslash when that is empty ("C:\").
+std::string SavedDirectoryText(const LaunchPlan& plan);
 // The batch file's name as DOS would write it: "C:\BBS\KELVANE.BAT".
 std::string BatchFilePath(const LaunchPlan& plan);
 // Where the two launchers are written on this machine: the folder of the

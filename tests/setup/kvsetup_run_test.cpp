@@ -159,6 +159,25 @@ TEST_F(KvsetupRunTest, AnsweringNoLeavesTextsButKeepsTheChosenType) {
   EXPECT_TRUE(st.st_mode & S_IXUSR);
 }
 
+TEST_F(KvsetupRunTest, TheLockedRateQuestion) {
+  struct {
+    std::string keys;
+    std::string line6;
+  } cases[] = {
+      {"n", "KELVANE.EXE K.CFG \r\n"},
+      {"y\r", "KELVANE.EXE K.CFG \r\n"},  // Y, then Enter: no rate after all
+      {"Y19200\r", "KELVANE.EXE K.CFG LOCKED:19200 \r\n"},
+  };
+  WriteWholeFile("K.CFG", "");
+  for (const auto& c : cases) {
+    Menu(3);
+    FakeType(dir() + "/\r/srv/door\r" + c.keys + "\r");
+    Menu(6);
+    EXPECT_EQ(Run("K.CFG"), 0);
+    EXPECT_NE(ReadWholeFile("KELVANE.BAT").find("\r\n" + c.line6), std::string::npos) << c.keys;
+  }
+}
+
 TEST_F(KvsetupRunTest, ABadNumberLineEndsWithAReportAndLosesNothing) {
   const std::string bad = "D\r\nB\r\nF\r\nL\r\n\r\n60\r\nsixty\r\n1\r\n";
   WriteWholeFile("BANK.CFG", bad);

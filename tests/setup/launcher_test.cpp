@@ -43,6 +43,8 @@ TEST_F(LauncherTest, BatchFilesHaveTheirLinesInOrder) {
         "KELVANE.EXE BANK.CFG ", "ECHO Returning to the BBS. . . .", "cd\\\\BBS"},
        "\\BBS\\KELVANE.BAT"},
   };
+  EXPECT_EQ(SavedDirectoryText(cases[0].plan), "BBS");
+  EXPECT_EQ(SavedDirectoryText(cases[1].plan), "C:\\") << "the root of a drive is named so";
   for (const auto& c : cases) {
     EXPECT_EQ(BatchFileLines(c.plan), c.lines) << c.name;
     EXPECT_EQ(BatchFilePath(c.plan), c.path) << c.name;

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <random>
+
 #include "platform/platform.h"
 #include "setup/file_replace.h"
 #include "setup_fixture.h"
@@ -124,6 +126,27 @@ TEST_F(SettingsFileTest, ANumberThatIsNotWholeNamesTheFileAndTheLine) {
   }
 }
 
+TEST_F(SettingsFileTest, AnyBytesEitherReadOrGiveTheNumberErrors) {
+  std::mt19937 random(20261214);
+  const std::string alphabet = "0123456789+- \t\r\nab.\x01\xC4";
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    int length = static_cast<int>(random() % 200);
+    for (int i = 0; i < length; ++i) {
+      bytes.push_back(round % 2 ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()]);
+    }
+    try {
+      SetupSettings s = ParseSettings(bytes, "R.CFG");
+      // What was read writes back to a file that reads the same again.
+      SetupSettings again = ParseSettings(SettingsText(s), "R.CFG");
+      EXPECT_EQ(again.Bank, s.Bank);
+      EXPECT_EQ(again.Reserved, s.Reserved);
+    } catch (const BasicError& e) {
+      EXPECT_TRUE(e.number == 13 || e.number == 6) << e.number << " " << e.what();
+    }
+  }
+}
+
 TEST_F(SettingsFileTest, WritingReplacesTheFileAndKeepsItsPermissions) {
   WriteWholeFile("KELVANE.CFG", "old\r\n");
   ::chmod("KELVANE.CFG", 0600);
@@ -137,8 +160,17 @@ TEST_F(SettingsFileTest, WritingReplacesTheFileAndKeepsItsPermissions) {
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link still names the settings file";
   ASSERT_EQ(::stat("KELVANE.CFG", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(std::filesystem::directory_iterator(".")->path().filename().string().find(".CFG."),
-            std::string::npos);
+  if (::geteuid() == 0) {  // only root may give a file away
+    ASSERT_EQ(::chown("KELVANE.CFG", 4321, 4321), 0);
+    WriteSettings();
+    ASSERT_EQ(::stat("KELVANE.CFG", &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u) << "the board's user still owns its settings file";
+    EXPECT_EQ(st.st_gid, 4321u);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    EXPECT_EQ(entry.path().filename().string().find(".CFG."), std::string::npos)
+        << "a temporary file was left: " << entry.path();
+  }
 }
 
 TEST_F(SettingsFileTest, AFailedWriteLeavesEverythingAsItWas) {
