@@ -7,7 +7,7 @@
 #include "doorkit/door_state.h"
 #include "doorkit/dropfiles/drop_fields.h"
 #include "doorkit/number_text.h"
-#include "platform/files.h"
+#include "platform/file_replace.h"
 #include "platform/platform.h"
 
 namespace kv {
@@ -67,17 +67,7 @@ void WriteDropText(const DropText& text) {
     bytes += text.lines[i];
     bytes += i < text.ends.size() ? text.ends[i] : usual;
   }
-  const std::string& path = gDoor.DropFilePath;
-  std::string fresh = path + ".KVNEW";
-  try {
-    WriteWholeFile(fresh, bytes);
-  } catch (const BasicError&) {
-    DeleteFile(fresh);
-    throw;
-  }
-  if (std::rename(fresh.c_str(), path.c_str()) != 0) {
-    RaiseErrno(path);
-  }
+  ReplaceFile(gDoor.DropFilePath, bytes);
 }
 
 const std::string& Line(const DropText& text, size_t n) { return text.lines.at(n - 1); }

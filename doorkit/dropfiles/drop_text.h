@@ -26,8 +26,8 @@ struct DropText {
 DropText ReadDropText(size_t needLines);
 // Replaces DropFilePath with the lines, line n ended as line n was (a line
 // beyond those read ends as the first did). The new file is written beside
-// the old one and then put in its place, so a full disk leaves the board's
-// file as it was.
+// the old one and then put in its place (ReplaceFile: it keeps the board's
+// permissions and owner), so a full disk leaves the board's file as it was.
 void WriteDropText(const DropText& text);
 
 // Line n (from 1) as it stands.

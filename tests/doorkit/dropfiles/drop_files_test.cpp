@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "doorkit/call_time.h"
@@ -57,7 +60,12 @@ TEST_F(DropFilesTest, EachFamilyStartsALocalCallAndTakesBackTheDeposit) {
     gDoor.ExitQuoteColour = -1;
     ASSERT_TRUE(Ends([] { ExitDoor(); }));
     EXPECT_EQ(Left(), Fixture(std::string(f.folder) + "/after-deposit/" + f.name));
-    EXPECT_FALSE(std::filesystem::exists(gDoor.DropFilePath + ".KVNEW"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "KV.CFG" || name == "PCBOARD.SYS" || name == "DOOR.SYS" ||
+                  name == "CALLINFO.BBS" || name == "DORINFO1.DEF")
+          << "a temporary file was left: " << name;
+    }
   }
 }
 
@@ -141,10 +149,29 @@ TEST_F(DropFilesTest, ADropFileGoneAtExitIsAnErrorAndNothingIsCreated) {
 TEST_F(DropFilesTest, AFailedWriteLeavesTheBoardsFileAsItWas) {
   std::string original = Fixture("doorsys-remote/DOOR.SYS");
   Drop("DOOR.SYS", original, "DOORSYS");
-  // The new file cannot be made: a folder stands where it would go.
-  std::filesystem::create_directory(gDoor.DropFilePath + ".KVNEW");
-  EXPECT_NE(ErrorOf([] { WriteDropFile(); }), 0);
+  // The written file is longer than the board's (fixed widths): a file-size
+  // limit at the board's size stands for a disk that fills up meanwhile.
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit small = before;
+  small.rlim_cur = original.size();
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  int error = ErrorOf([] { WriteDropFile(); });
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(error, 61);
   EXPECT_EQ(Left(), original);
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_)) ++files;
+  EXPECT_EQ(files, 1) << "no temporary file is left";
+}
+
+TEST_F(DropFilesTest, TheWrittenFileKeepsTheBoardsPermissions) {
+  Drop("DOOR.SYS", Fixture("doorsys-remote/DOOR.SYS"), "DOORSYS");
+  std::filesystem::permissions(gDoor.DropFilePath, std::filesystem::perms(0660));
+  WriteDropFile();
+  EXPECT_EQ(std::filesystem::status(gDoor.DropFilePath).permissions(), std::filesystem::perms(0660));
 }
 
 }  // namespace
