@@ -48,6 +48,7 @@ bench: $(BENCH)/build.ninja
 	$(BENCH)/bench/kelvane_bench
 	/usr/bin/python3 bench/door_timing.py $(BENCH)/kelvane
 	/usr/bin/python3 bench/drop_file_start.py $(BENCH)/kelvane $(BENCH)/bench/bare_first_line
+	/usr/bin/python3 bench/serial_output.py $(BENCH)/bench/kelvane_remote_show_file
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(BENCH) $(FUZZ)

@@ -19,6 +19,10 @@ int ColourOr(int colour, int fallback) {
   return colour <= 0 || colour > 15 ? fallback : colour;
 }
 
+// A remote caller who has hung up: nobody waits for the closing dots, and
+// the BBS wants its line back at once.
+bool CallerHungUp() { return gDoor.CarrierLost == 1 && gDoor.BaudRate == 1 && gDoor.ComPort != 0; }
+
 }  // namespace
 
 void ExitDoor() {
@@ -31,7 +35,7 @@ void ExitDoor() {
     } else {
       DoorPrint("Closing Door ", 0, 0, 10);
       for (int i = 0; i < 3; ++i) {
-        Pause(1);
+        if (!CallerHungUp()) Pause(1);
         DoorPrint(". ", 0, 0, 13);
       }
       DoorPrint("@X0CClick!", 0, 1, 12);

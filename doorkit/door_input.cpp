@@ -20,6 +20,7 @@ namespace kv {
 namespace {
 
 constexpr int kDay = 86400;
+constexpr int kCarrierCheckMs = 200;  // longest sleep of a pause between carrier tests
 
 bool RemoteMode() { return gDoor.BaudRate != 1; }
 
@@ -180,8 +181,11 @@ void Pause(int seconds) {
     bool waiting = pastMidnight ? end < now : now < end;
     if (!waiting) break;
     if (CarrierPresent() == 0) CarrierLoss();
+    // Sleep to the next second, in slices short enough that a hang-up is
+    // seen at once.
     double frac = SecondsSinceMidnight() - std::floor(SecondsSinceMidnight());
-    SleepMs(std::max(1, static_cast<int>(std::ceil((1.0 - frac) * 1000.0))));
+    int toNextSecond = static_cast<int>(std::ceil((1.0 - frac) * 1000.0));
+    SleepMs(std::clamp(toNextSecond, 1, kCarrierCheckMs));
   }
 }
 

@@ -57,8 +57,13 @@ void LocalWrite(std::string& text, int lineEnd) {
 }
 
 void LocalWrite(const std::string& text, int lineEnd) {
-  std::string copy = text;
-  LocalWrite(copy, lineEnd);
+  if (lineEnd == 1) {
+    std::string copy = text;
+    LocalWrite(copy, lineEnd);
+    return;
+  }
+  WinWrite(gDoor.Window, text);
+  if (gTranscript != nullptr && gDoor.Window == 1) gTranscript->append(text);
 }
 
 void SetLocalColour(int fg, int bg) {
@@ -85,10 +90,14 @@ std::string AnsiColour(int fg, int bg) {
   fg &= 0x0F;
   int bold = fg > 7 ? 1 : 0;
   if (fg > 7) fg -= 8;
-  std::string seq = "\x1b[" + std::to_string(bold) + ";" + std::to_string(kCode[fg]) + ";" +
-                    std::to_string(kCode[bg & 7] + 10);
-  if (blink) seq += ";5";
-  return seq + "m";
+  // Built by hand: the door sends one of these for every colour code.
+  int back = kCode[bg & 7] + 10;
+  char seq[] = {'\x1b', '[', static_cast<char>('0' + bold), ';', static_cast<char>('0' + kCode[fg] / 10),
+                static_cast<char>('0' + kCode[fg] % 10), ';', static_cast<char>('0' + back / 10),
+                static_cast<char>('0' + back % 10)};
+  std::string text(seq, sizeof seq);
+  if (blink) text += ";5";
+  return text + "m";
 }
 
 void SelectColour(std::string& sequence, int fg, int bg) {

@@ -1,6 +1,7 @@
 // The toolkit's port routines over the serial driver.
 #include "doorkit/door_port.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "doorkit/door_input.h"
@@ -22,6 +23,25 @@ long PieceNumber(const std::string& text) {
     return std::strtol(text.c_str() + 2, nullptr, 16);
   }
   return static_cast<long>(TextValue(text));
+}
+
+constexpr int kRoomWaitMs = 100;
+// A wait for room this long means a slow line: the local screen is painted
+// meanwhile, so the sysop sees the call go on.
+constexpr auto kSlowWait = std::chrono::milliseconds(20);
+
+// Waits until the transmit ring has room for n more bytes, without using
+// the processor. A lost carrier ends the call.
+void WaitForRoom(int n) {
+  for (;;) {
+    int sent = 0, waiting = 0;
+    ComOutStatus(gDoor.ComPort, sent, waiting);
+    if (n + waiting <= kRingSize) return;
+    if (CarrierPresent() == 0) CarrierLoss();
+    auto start = std::chrono::steady_clock::now();
+    ComWaitRoom(gDoor.ComPort, n, kRoomWaitMs);
+    if (std::chrono::steady_clock::now() - start >= kSlowWait) ConsolePaint();
+  }
 }
 
 }  // namespace
@@ -85,20 +105,16 @@ void RemoteWaiting(int& count) {
 
 void RemoteWrite(const std::string& text) {
   if (!RemoteMode() || text.empty()) return;
-  for (;;) {
-    int sent = 0, waiting = 0;
-    ComOutStatus(gDoor.ComPort, sent, waiting);
-    if (static_cast<int>(text.size()) + waiting <= kRingSize || text.size() > kRingSize) break;
-    if (CarrierPresent() == 0) CarrierLoss();
-    SleepMs(5);
+  if (text.size() <= kRingSize) {
+    WaitForRoom(static_cast<int>(text.size()));
+    ComWrite(gDoor.ComPort, text);
+    return;
   }
   // A text longer than a whole ring goes in pieces.
-  for (size_t at = 0; at < text.size(); at += kRingSize / 2) {
-    std::string piece = text.substr(at, kRingSize / 2);
-    while (ComWrite(gDoor.ComPort, piece) == -8) {
-      if (CarrierPresent() == 0) CarrierLoss();
-      SleepMs(5);
-    }
+  for (size_t at = 0; at < text.size(); at += kRingSize) {
+    std::string piece = text.substr(at, kRingSize);
+    WaitForRoom(static_cast<int>(piece.size()));
+    ComWrite(gDoor.ComPort, piece);
   }
 }
 

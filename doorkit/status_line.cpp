@@ -9,12 +9,70 @@
 #include "doorkit/number_text.h"
 #include "driver/local_screen.h"
 #include "platform/platform.h"
+#include "platform/video.h"
 
 namespace kv {
 
 namespace {
 
 void Toggle(float& flag) { flag = flag == -1 ? 0 : -1; }
+
+// Everything the status lines show, and the cells they left when last
+// drawn from it. The door redraws the lines before every text it shows;
+// when nothing they show has changed and their rows still hold what was
+// drawn, the drawing is skipped (a long display file would otherwise cost
+// twice its own size in cell writes).
+struct StatusShown {
+  int32_t baudRate = 0;
+  float node = 0;
+  int networkFlag = 0;
+  std::string userName;
+  float printer = 0, pageBell = 0, callerAlarm = 0, exitToDos = 0, sysopNext = 0;
+  int ansiOn = 0;
+  float timeLeft = 0;
+  std::string doorName, doorVersion, startTime, clock;
+  bool operator==(const StatusShown&) const = default;
+};
+
+struct StatusDrawn {
+  bool valid = false;
+  StatusShown shown;
+  VideoCell cells[2][kScreenCols];
+};
+
+StatusDrawn gDrawn;
+
+StatusShown CurrentStatus() {
+  return {gDoor.BaudRate,     gCaller.NodeNumber, gDoor.NetworkFlag,       gCaller.UserName,
+          gCaller.PrinterFlag, gCaller.PageBell,  gCaller.CallerAlarm,     gCaller.ExitToDos,
+          gCaller.SysopNext,  gDoor.AnsiOn,       gDoor.TimeLeft,          gDoor.DoorName,
+          gDoor.DoorVersion,  gDoor.StartTime,    TimeOfDay().substr(0, 5)};
+}
+
+bool RowsHold(const VideoCell (&cells)[2][kScreenCols]) {
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < kScreenCols; ++c) {
+      const VideoCell& now = gVideo.cells[kScreenRows - 2 + r][c];
+      if (now.ch != cells[r][c].ch || now.attr != cells[r][c].attr) return false;
+    }
+  }
+  return true;
+}
+
+void KeepRows(VideoCell (&cells)[2][kScreenCols]) {
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < kScreenCols; ++c) cells[r][c] = gVideo.cells[kScreenRows - 2 + r][c];
+  }
+}
+
+// What every drawing ends with: window 2 in the input colour, the cursor
+// shown, back in window 1 where it was.
+void BackToWindowOne(int row, int column) {
+  WinShowCursor(true);
+  SetLocalColour(gDoor.InputColour, gDoor.CurrentBg);  // window 2's colour
+  gDoor.Window = 1;
+  WinLocate(1, row, column);
+}
 
 void WriteAt(int row, int column, const std::string& text, int fg, int bg) {
   LocalLocate(row, column);
@@ -32,6 +90,12 @@ void PadToColumn(int column) {
 void StatusLine() {
   int row = 1, column = 1;
   WinGetCursor(1, row, column);
+  StatusShown shown = CurrentStatus();
+  if (gDrawn.valid && gDrawn.shown == shown && RowsHold(gDrawn.cells)) {
+    gDoor.Window = 2;
+    BackToWindowOne(row, column);
+    return;
+  }
   WinShowCursor(false);
   gDoor.Window = 2;
 
@@ -72,13 +136,13 @@ void StatusLine() {
   LocalWrite(marks, 0);
   SetLocalColour(0, 7);
   if (gCaller.ExitToDos == 0 && gCaller.SysopNext == 0) LocalWrite(" ", 0);
-  LocalWrite(TimeOfDay().substr(0, 5), 0);
+  LocalWrite(shown.clock, 0);
   PadToColumn(80);
 
-  WinShowCursor(true);
-  SetLocalColour(gDoor.InputColour, gDoor.CurrentBg);  // window 2's colour
-  gDoor.Window = 1;
-  WinLocate(1, row, column);
+  gDrawn.valid = true;
+  gDrawn.shown = shown;
+  KeepRows(gDrawn.cells);
+  BackToWindowOne(row, column);
 }
 
 void SysopKey(const std::string& key, int& /*deadline*/) {

@@ -1,69 +1,82 @@
-// The serial driver over a Linux serial device (termios). Port n is the
-// device /dev/ttyS<n-1>, unless the environment variable KELVANE_COM<n>
-// names another (a USB adapter, a pseudo-terminal). There is no interrupt
-// handler: the rings are served whenever the door calls the driver, and a
-// write waits until the device has taken the bytes.
-//
-// A device without modem lines (a pseudo-terminal) has carrier until its
-// far side hangs up.
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
+// The serial driver's operations over Linux serial devices: binding port
+// numbers to the two slots, the checks and status codes, and the rings as
+// the door's thread sees them. Port n is the device /dev/ttyS<n-1> unless
+// the environment variable KELVANE_COM<n> names another (a USB adapter, a
+// pseudo-terminal).
+#include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <deque>
-#include <string>
 
 #include "driver/serial.h"
+#include "driver/serial_posix_slot.h"
 
 namespace kv {
 
 namespace {
 
-struct Slot {
-  int port = 0;  // 0: free
-  int fd = -1;
-  bool open = false;
-  bool hold = false;
-  bool ctsFlow = false;
-  bool hungUp = false;
-  bool hasModemLines = true;
-  termios saved{};
-  std::deque<char> receive;
-  std::deque<char> transmit;
-  int sentSinceLast = 0;
-  int overruns = 0;
+constexpr int kPorts = 16;
+constexpr int kCloseDrainMs = 1000;
+
+struct PortEntry {
+  int baseAddress = 0;
+  int line = 0;
 };
 
-std::array<Slot, 2> gSlots;
+std::array<PosixSlot, kSlotCount> gSlots;
+std::array<PortEntry, kPorts> gPortTable;
+bool gRemovalRegistered = false;
 
-Slot* Bind(int port, int& status) {
+using Clock = std::chrono::steady_clock;
+using Guard = std::lock_guard<std::mutex>;
+
+bool DeviceAnswers(const std::string& device) {
+  struct stat info {};
+  return ::stat(device.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+void MakeEvents(PosixSlot& s) {
+  if (s.kickFd < 0) s.kickFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (s.readyFd < 0) s.readyFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+void CloseEvents(PosixSlot& s) {
+  for (std::atomic<int>* fd : {&s.kickFd, &s.readyFd}) {
+    int old = fd->exchange(-1);
+    if (old >= 0) ::close(old);
+  }
+}
+
+// The slot of a port, binding it to a free slot the first time.
+PosixSlot* Bind(int port, int& status) {
   status = 0;
-  if (port < 1 || port > 16) {
+  if (port < 1 || port > kPorts) {
     status = -1;
     return nullptr;
   }
-  for (Slot& s : gSlots) {
+  for (PosixSlot& s : gSlots) {
     if (s.port == port) return &s;
   }
-  for (Slot& s : gSlots) {
-    if (s.port == 0) {
-      s.port = port;
-      return &s;
+  for (PosixSlot& s : gSlots) {
+    if (s.port != 0) continue;
+    if (!DeviceAnswers(PortDevice(port))) {
+      status = -9;
+      return nullptr;
     }
+    MakeEvents(s);
+    s.port = port;
+    return &s;
   }
   status = -26;
   return nullptr;
 }
 
-Slot* OpenSlot(int port, int& status) {
-  Slot* s = Bind(port, status);
+PosixSlot* OpenSlot(int port, int& status) {
+  PosixSlot* s = Bind(port, status);
   if (s != nullptr && !s->open) {
     status = -7;
     return nullptr;
@@ -71,271 +84,254 @@ Slot* OpenSlot(int port, int& status) {
   return s;
 }
 
-std::string DeviceName(int port) {
-  std::string var = "KELVANE_COM" + std::to_string(port);
-  const char* env = std::getenv(var.c_str());
-  if (env != nullptr && *env != '\0') return env;
-  return "/dev/ttyS" + std::to_string(port - 1);
+// Notes a signal that has arrived since the service last looked.
+void CatchUp(PosixSlot& s) {
+  if (HangUpSignalled() && !s.hungUp) MarkHungUp(s);
 }
 
-speed_t SpeedFor(int rateCode, bool& ok) {
-  ok = true;
-  switch (rateCode) {
-    case 50: return B50;
-    case 75: return B75;
-    case 110: return B110;
-    case 134: return B134;
-    case 150: return B150;
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 1800: return B1800;
-    case 2000: return B2400;  // no 2000 on Linux: the nearest rate above
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 14400: return B19200;  // no 14400 on Linux: the nearest rate above
-    case 19200: return B19200;
-    case -384: return B38400;
-    case -576: return B57600;
-    case -1152: return B115200;
-    default: ok = false; return B0;
+// Gives what is queued a moment to leave: the ring, then the device's own
+// buffer. False when some of it is still there.
+bool Drain(PosixSlot& s) {
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kCloseDrainMs);
+  std::unique_lock<std::mutex> lock(s.lock);
+  auto stuck = [&] { return s.hungUp || s.hold || HangUpSignalled(); };
+  s.sent.wait_until(lock, deadline, [&] { return s.transmit.count == 0 || stuck(); });
+  while (!stuck() && DeviceOutputQueued(s) > 0 && Clock::now() < deadline) {
+    lock.unlock();
+    ::usleep(10000);
+    lock.lock();
   }
+  return s.transmit.count == 0 && DeviceOutputQueued(s) == 0;
 }
 
-// Moves bytes between the device and the rings without waiting.
-void Serve(Slot& s) {
-  if (!s.open || s.hold || s.hungUp) return;
-  char buf[1024];
-  for (;;) {
-    ssize_t n = ::read(s.fd, buf, sizeof buf);
-    if (n > 0) {
-      for (ssize_t i = 0; i < n; ++i) {
-        if (s.receive.size() < static_cast<size_t>(kRingSize)) {
-          s.receive.push_back(buf[i]);
-        } else {
-          ++s.overruns;
-        }
-      }
-      continue;
-    }
-    if (n == 0 || (n < 0 && errno == EIO)) s.hungUp = true;
-    break;
-  }
-  while (!s.transmit.empty() && !s.hungUp) {
-    size_t count = std::min<size_t>(s.transmit.size(), sizeof buf);
-    for (size_t i = 0; i < count; ++i) buf[i] = s.transmit[i];
-    ssize_t n = ::write(s.fd, buf, count);
-    if (n > 0) {
-      s.transmit.erase(s.transmit.begin(), s.transmit.begin() + n);
-      s.sentSinceLast += static_cast<int>(n);
-      continue;
-    }
-    if (n < 0 && (errno == EIO || errno == EPIPE)) s.hungUp = true;
-    break;
-  }
+void CloseSlot(PosixSlot& s) {
+  bool drained = Drain(s);
+  StopService(s);
+  // What could not leave in time would hold up close() for long.
+  if (!drained) ::tcflush(s.fd, TCOFLUSH);
+  RestoreDevice(s);
+  Guard guard(s.lock);
+  s.open = false;
+  s.hold = false;
 }
 
 }  // namespace
 
-int ComSetIrqAddr(int port, int /*baseAddress*/, int line) {
-  if (port < 1 || port > 16) return -1;
+PosixSlot& SlotAt(int index) { return gSlots[static_cast<size_t>(index)]; }
+
+int ComSetIrqAddr(int port, int baseAddress, int line) {
+  if (port < 1 || port > kPorts) return -1;
   if (line > 15) return -14;
   int status = 0;
-  Bind(port, status);
-  return 0;  // a Linux device needs no address or interrupt line
+  Bind(port, status);  // a port that does not answer still gets its entry
+  gPortTable[static_cast<size_t>(port - 1)] = {baseAddress, line};
+  return 0;
 }
 
 int ComOpen(int port, int rateCode, int parity, int stopBits, int dataBits) {
   int status = 0;
-  Slot* s = Bind(port, status);
+  PosixSlot* s = Bind(port, status);
   if (s == nullptr) return status;
-  bool ok = false;
-  speed_t speed = SpeedFor(rateCode, ok);
-  if (!ok) return -2;
+  if (!RateCodeKnown(rateCode)) return -2;
   if (parity < 0 || parity > 4) return -3;
   if (stopBits != 1 && stopBits != 2) return -4;
   if (dataBits < 5 || dataBits > 8) return -5;
-  int fd = ::open(DeviceName(port).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -9;
-  termios t{};
-  if (::tcgetattr(fd, &t) != 0) {
-    ::close(fd);
-    return -9;
+  if (s->open) CloseSlot(*s);
+  status = OpenDevice(*s, PortDevice(port), rateCode, parity, stopBits, dataBits);
+  if (status != 0) return status;
+  {
+    Guard guard(s->lock);
+    RingClear(s->receive);
+    RingClear(s->transmit);
+    s->hold = false;
+    s->ctsFlow = false;
+    s->hungUp = false;
+    s->sentSinceLast = 0;
+    s->ringOverruns = 0;
+    s->modemStatus = 0;
+    ReadModemLines(*s);
+    s->modemStatus &= 0xF0;  // nothing has changed yet
+    s->readySet = true;
+    SyncReady(*s);
+    s->open = true;
   }
-  s->saved = t;
-  ::cfmakeraw(&t);
-  ::cfsetispeed(&t, speed);
-  ::cfsetospeed(&t, speed);
-  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
-  t.c_cflag |= CREAD | CLOCAL | HUPCL;
-  t.c_cflag |= dataBits == 5 ? CS5 : dataBits == 6 ? CS6 : dataBits == 7 ? CS7 : CS8;
-  if (parity == 1) t.c_cflag |= PARENB | PARODD;
-  if (parity == 2) t.c_cflag |= PARENB;
-  if (stopBits == 2) t.c_cflag |= CSTOPB;
-  if (::tcsetattr(fd, TCSANOW, &t) != 0) {
-    // A pseudo-terminal refuses some formats (7 data bits, even parity):
-    // it carries the bytes all the same, so go on in plain raw mode.
-    termios raw = s->saved;
-    ::cfmakeraw(&raw);
-    ::tcsetattr(fd, TCSANOW, &raw);
-  }
-  int lines = 0;
-  s->hasModemLines = ::ioctl(fd, TIOCMGET, &lines) == 0;
-  if (s->hasModemLines) {
-    int up = TIOCM_DTR | TIOCM_RTS;
-    ::ioctl(fd, TIOCMBIS, &up);
-  }
-  s->fd = fd;
-  s->open = true;
-  s->hold = false;
-  s->hungUp = false;
-  s->receive.clear();
-  s->transmit.clear();
-  s->sentSinceLast = 0;
-  s->overruns = 0;
+  InstallHangUpSignals();
+  if (!gRemovalRegistered) gRemovalRegistered = std::atexit(ComRemoveDriver) == 0;
+  StartService(*s);
   return 0;
 }
 
 int ComClose(int port) {
   int status = 0;
-  Slot* s = OpenSlot(port, status);
+  PosixSlot* s = OpenSlot(port, status);
   if (s == nullptr) return status;
-  // Let what is queued go out first, for at most a second.
-  for (int i = 0; i < 100 && !s->transmit.empty() && !s->hungUp; ++i) {
-    Serve(*s);
-    if (!s->transmit.empty()) ::usleep(10000);
-  }
-  ::tcsetattr(s->fd, TCSANOW, &s->saved);
-  ::close(s->fd);
-  s->fd = -1;
-  s->open = false;
+  CloseSlot(*s);
   return 0;
 }
 
 int ComWrite(int port, const std::string& text) {
   int status = 0;
-  Slot* s = OpenSlot(port, status);
+  PosixSlot* s = OpenSlot(port, status);
   if (s == nullptr) return status;
   if (text.empty()) return 0;
-  if (s->transmit.size() + text.size() > static_cast<size_t>(kRingSize)) return -8;
-  s->transmit.insert(s->transmit.end(), text.begin(), text.end());
-  Serve(*s);
-  // Without an interrupt handler nothing drains the ring while the door
-  // waits for a key: wait here until the device has taken it all.
-  while (!s->transmit.empty() && !s->hungUp && !s->hold) {
-    pollfd p{s->fd, POLLOUT, 0};
-    ::poll(&p, 1, 1000);
-    if (p.revents & (POLLHUP | POLLERR)) s->hungUp = true;
-    Serve(*s);
+  int n = static_cast<int>(std::min<size_t>(text.size(), kRingSize + 1));
+  bool wake = false;
+  {
+    Guard guard(s->lock);
+    CatchUp(*s);
+    if (s->hungUp) return 0;  // nothing can go out; the carrier tells the door
+    if (!RingPutAll(s->transmit, text.data(), n)) return -8;
+    int before = s->transmit.count - n;
+    if (before == 0) s->firstQueued = Clock::now();
+    if (s->hold) return 0;
+    // Half a ring is worth a write: hand it over here rather than wake the
+    // service for it. What the device does not take, or what is less, the
+    // service sends soon; it needs waking only when it is not already due
+    // to look.
+    if (s->transmit.count >= kFlushAt && !s->deviceFull) SendQueued(*s);
+    wake = s->transmit.count > 0 && !s->armed;
   }
+  if (wake) Kick(*s);
   return 0;
 }
 
 int ComRead(int port, int maximum, std::string& text) {
   int status = 0;
-  Slot* s = OpenSlot(port, status);
+  PosixSlot* s = OpenSlot(port, status);
   if (s == nullptr) return status;
-  Serve(*s);
-  size_t count = std::min<size_t>({static_cast<size_t>(std::max(maximum, 0)), 1024, s->receive.size()});
-  text.assign(s->receive.begin(), s->receive.begin() + static_cast<long>(count));
-  s->receive.erase(s->receive.begin(), s->receive.begin() + static_cast<long>(count));
+  Guard guard(s->lock);
+  text.clear();
+  RingTake(s->receive, std::min(maximum, kReadLimit), text);
+  CatchUp(*s);
+  SyncReady(*s);
   return 0;
 }
 
 int ComInCount(int port, int& waiting) {
   int status = 0;
-  Slot* s = OpenSlot(port, status);
+  PosixSlot* s = OpenSlot(port, status);
   if (s == nullptr) return status;
-  Serve(*s);
-  waiting = static_cast<int>(s->receive.size());
+  Guard guard(s->lock);
+  waiting = s->receive.count;
+  CatchUp(*s);
+  SyncReady(*s);
   return 0;
 }
 
 int ComOutStatus(int port, int& sentSinceLast, int& waiting) {
   int status = 0;
-  Slot* s = OpenSlot(port, status);
+  PosixSlot* s = OpenSlot(port, status);
   if (s == nullptr) return status;
-  Serve(*s);
+  Guard guard(s->lock);
   sentSinceLast = s->sentSinceLast;
   s->sentSinceLast = 0;
-  waiting = static_cast<int>(s->transmit.size());
+  waiting = s->transmit.count;
   return 0;
 }
 
 int ComModemStatus(int port, ModemStatus& m) {
   int status = 0;
-  Slot* s = OpenSlot(port, status);
+  PosixSlot* s = OpenSlot(port, status);
   if (s == nullptr) return status;
-  Serve(*s);
-  m = ModemStatus{};
-  int lines = 0;
-  if (s->hasModemLines && ::ioctl(s->fd, TIOCMGET, &lines) == 0) {
-    m.carrierDetect = (lines & TIOCM_CAR) ? 1 : 0;
-    m.ringIndicator = (lines & TIOCM_RNG) ? 1 : 0;
-    m.dataSetReady = (lines & TIOCM_DSR) ? 1 : 0;
-    m.clearToSend = (lines & TIOCM_CTS) ? 1 : 0;
-  } else {
-    pollfd p{s->fd, POLLIN, 0};
-    if (::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP)) s->hungUp = true;
-    m.carrierDetect = s->hungUp ? 0 : 1;
-    m.dataSetReady = m.carrierDetect;
-    m.clearToSend = 1;
-  }
-  if (s->hungUp) m.carrierDetect = 0;
+  Guard guard(s->lock);
+  CatchUp(*s);
+  uint8_t b = s->modemStatus;
+  m.carrierDetect = (b & kCarrier) ? 1 : 0;
+  m.ringIndicator = (b & kRing) ? 1 : 0;
+  m.dataSetReady = (b & kDsr) ? 1 : 0;
+  m.clearToSend = (b & kCts) ? 1 : 0;
+  m.carrierChanged = (b & kDeltaCarrier) ? 1 : 0;
+  m.ringEnded = (b & kRingEnded) ? 1 : 0;
+  m.dataSetReadyChanged = (b & kDeltaDsr) ? 1 : 0;
+  m.clearToSendChanged = (b & kDeltaCts) ? 1 : 0;
+  return 0;
+}
+
+int ComLineErrors(int port, LineErrors& errors) {
+  int status = 0;
+  PosixSlot* s = OpenSlot(port, status);
+  if (s == nullptr) return status;
+  Guard guard(s->lock);
+  errors = DeviceLineErrors(*s);
+  errors.overruns += s->ringOverruns;
+  for (int* count : {&errors.breaks, &errors.framing, &errors.parity, &errors.overruns}) *count &= 0xFF;
   return 0;
 }
 
 int ComCtsFlowOn(int port) {
   int status = 0;
-  Slot* s = OpenSlot(port, status);
+  PosixSlot* s = OpenSlot(port, status);
   if (s == nullptr) return status;
-  termios t{};
-  if (::tcgetattr(s->fd, &t) == 0) {
-    t.c_cflag |= CRTSCTS;
-    ::tcsetattr(s->fd, TCSANOW, &t);
-  }
+  SetDeviceCtsFlow(*s, true);
+  Guard guard(s->lock);
   s->ctsFlow = true;
   return 0;
 }
 
 int ComCtsFlowOff(int port) {
   int status = 0;
-  Slot* s = OpenSlot(port, status);
+  PosixSlot* s = OpenSlot(port, status);
   if (s == nullptr) return status;
-  termios t{};
-  if (::tcgetattr(s->fd, &t) == 0) {
-    t.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
-    ::tcsetattr(s->fd, TCSANOW, &t);
-  }
+  SetDeviceCtsFlow(*s, false);
+  Guard guard(s->lock);
   s->ctsFlow = false;
   return 0;
 }
 
 int ComHold(int port) {
   int status = 0;
-  Slot* s = OpenSlot(port, status);
+  PosixSlot* s = OpenSlot(port, status);
   if (s == nullptr) return status;
-  s->hold = true;
+  {
+    Guard guard(s->lock);
+    s->hold = true;
+  }
+  Kick(*s);
   return 0;
 }
 
 int ComResume(int port) {
   int status = 0;
-  Slot* s = OpenSlot(port, status);
+  PosixSlot* s = OpenSlot(port, status);
   if (s == nullptr) return status;
-  s->hold = false;
-  Serve(*s);
+  {
+    Guard guard(s->lock);
+    s->hold = false;
+    s->firstQueued = Clock::now();
+  }
+  Kick(*s);
   return 0;
 }
 
 void ComUsePs2Ports() {}
 
+int ComWaitRoom(int port, int bytes, int timeoutMs) {
+  int status = 0;
+  PosixSlot* s = OpenSlot(port, status);
+  if (s == nullptr) return status;
+  if (bytes > kRingSize) return 0;
+  std::unique_lock<std::mutex> lock(s->lock);
+  s->sent.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)), [&] {
+    return s->transmit.count + bytes <= kRingSize || s->hungUp || s->hold || HangUpSignalled();
+  });
+  return 0;
+}
+
 int ComWaitHandle(int port) {
-  for (const Slot& s : gSlots) {
-    if (s.port == port && s.open && !s.hold && !s.hungUp) return s.fd;
+  for (PosixSlot& s : gSlots) {
+    if (s.port == port && s.open && !s.hold) return s.readyFd;
   }
   return -1;
+}
+
+void ComRemoveDriver() {
+  for (PosixSlot& s : gSlots) {
+    if (s.open) CloseSlot(s);
+    CloseEvents(s);
+    s.port = 0;
+  }
+  gPortTable = {};
+  RestoreHangUpSignals();
 }
 
 }  // namespace kv

@@ -35,11 +35,13 @@ void TextInput::Open(const std::string& name) {
 std::string TextInput::ReadLine() {
   if (fp_ == nullptr) RaiseError(52, "file not open");
   std::string line;
-  int c = std::getc(fp_);
+  // Unlocked reads: a text file is read on the door's thread only, and a
+  // locked read per byte is slow once the serial driver runs a thread.
+  int c = getc_unlocked(fp_);
   if (c == EOF) RaiseError(62, name_);
   while (c != EOF && c != '\n') {
     line.push_back(static_cast<char>(c));
-    c = std::getc(fp_);
+    c = getc_unlocked(fp_);
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
@@ -47,7 +49,7 @@ std::string TextInput::ReadLine() {
 
 bool TextInput::AtEnd() {
   if (fp_ == nullptr) return true;
-  int c = std::getc(fp_);
+  int c = getc_unlocked(fp_);
   if (c == EOF) return true;
   std::ungetc(c, fp_);
   return false;

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev
-          python3 python3-pexpect python3-pyte clang libclang-rt-14-dev)
+          python3 python3-pexpect python3-pyte strace clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -17,24 +17,29 @@ namespace kv {
 
 class RemoteLine {
  public:
-  RemoteLine() {
+  // A caller on COM1 at 19200; with open false the door has yet to open
+  // the port.
+  explicit RemoteLine(bool open = true) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     ::grantpt(master_);
     ::unlockpt(master_);
-    ::setenv("KELVANE_COM1", ::ptsname(master_), 1);
-    status_ = ComOpen(1, 19200, 0, 1, 8);
+    slave_ = ::ptsname(master_);
+    ::setenv("KELVANE_COM1", slave_.c_str(), 1);
+    if (open) status_ = ComOpen(1, 19200, 0, 1, 8);
     gDoor.BaudRate = 19200;
     gDoor.ComPort = 1;
     gDoor.ComName = "COM1:";
   }
   ~RemoteLine() {
-    ComClose(1);
+    ComRemoveDriver();
     ::close(master_);
   }
   RemoteLine(const RemoteLine&) = delete;
   RemoteLine& operator=(const RemoteLine&) = delete;
 
   int status() const { return status_; }
+  // The door's end of the line.
+  const std::string& device() const { return slave_; }
 
   // Everything the caller has received so far.
   std::string Received() {
@@ -50,18 +55,32 @@ class RemoteLine {
     return out;
   }
 
-  // The caller types bytes.
-  void Type(const std::string& bytes) { (void)!::write(master_, bytes.data(), bytes.size()); }
+  // The caller types bytes; returns once the driver's service has taken
+  // them in (at most a second), as keys typed ahead of a prompt would be.
+  void Type(const std::string& bytes) {
+    int before = 0, now = 0;
+    ComInCount(1, before);
+    (void)!::write(master_, bytes.data(), bytes.size());
+    for (int i = 0; i < 1000 && ComInCount(1, now) == 0 && now < before + static_cast<int>(bytes.size()); ++i) {
+      ::usleep(1000);
+    }
+  }
 
-  // The caller hangs up: the master side goes away.
+  // The caller hangs up: the master side goes away. Returns once the
+  // driver's service has seen it (at most a second).
   void HangUp() {
     ::close(master_);
     master_ = ::open("/dev/null", O_RDONLY);
+    ModemStatus status;
+    for (int i = 0; i < 1000 && ComModemStatus(1, status) == 0 && status.carrierDetect == 1; ++i) {
+      ::usleep(1000);
+    }
   }
 
  private:
   int master_ = -1;
   int status_ = 0;
+  std::string slave_;
 };
 
 }  // namespace kv

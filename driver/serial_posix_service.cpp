@@ -1,0 +1,174 @@
+// The service of an open port, on a thread of its own: it stores what the
+// device receives in the receive ring (dropping and counting what does not
+// fit), sends what waits in the transmit ring, and reads the modem lines,
+// as the interrupt handler of a UART would. It sleeps in poll() while there
+// is nothing to do.
+//
+// Output is gathered: bytes queued into an empty ring go out after at most
+// kGather, or at once when half a ring is waiting, so a screenful leaves
+// in a few large writes instead of one per piece of text.
+#include <poll.h>
+#include <pthread.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+
+#include "driver/serial_posix_slot.h"
+
+namespace kv {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kGather = std::chrono::milliseconds(2);
+constexpr int kModemPollMs = 200;  // how often the modem lines are read
+
+void Signal(int fd) {
+  uint64_t one = 1;
+  (void)!::write(fd, &one, sizeof one);
+}
+
+void Clear(int fd) {
+  uint64_t value = 0;
+  (void)!::read(fd, &value, sizeof value);
+}
+
+// Takes what the device has received into the receive ring. The device is
+// read and written under the slot's lock, so that once ComHold has
+// returned the service touches it no more.
+void Receive(PosixSlot& s) {
+  char buffer[4096];
+  std::lock_guard<std::mutex> guard(s.lock);
+  while (!s.hold && !s.stop) {
+    ssize_t n = ::read(s.fd, buffer, sizeof buffer);
+    if (n > 0) {
+      s.ringOverruns += RingPutSome(s.receive, buffer, static_cast<int>(n));
+      SyncReady(s);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno != EAGAIN) MarkHungUp(s);  // 0 bytes, or EIO: the far side is gone
+    return;
+  }
+}
+
+// The device can take more.
+void Transmit(PosixSlot& s) {
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.deviceFull = false;
+  if (!s.hold && !s.stop) SendQueued(s);
+}
+
+// What the next wait is for: output (when it is due) and the longest wait.
+struct Plan {
+  bool active = false;
+  bool output = false;
+  int timeoutMs = -1;
+};
+
+Plan NextWait(PosixSlot& s) {
+  Plan plan;
+  if (HangUpSignalled() && !s.hungUp) MarkHungUp(s);
+  plan.active = !s.hold && !s.hungUp;
+  s.armed = plan.active && s.transmit.count > 0;
+  if (!plan.active) return plan;
+  if (s.transmit.count > 0) {
+    Clock::time_point due = s.firstQueued + kGather;
+    Clock::time_point now = Clock::now();
+    if (s.transmit.count >= kFlushAt || s.deviceFull || now >= due) {
+      plan.output = true;
+    } else {
+      auto wait = std::chrono::duration_cast<std::chrono::microseconds>(due - now).count();
+      plan.timeoutMs = static_cast<int>(std::max<long long>(1, (wait + 999) / 1000));
+    }
+  }
+  if (s.modemLines) plan.timeoutMs = plan.timeoutMs < 0 ? kModemPollMs : std::min(plan.timeoutMs, kModemPollMs);
+  return plan;
+}
+
+void Serve(PosixSlot* slot) {
+  PosixSlot& s = *slot;
+  for (;;) {
+    Plan plan;
+    {
+      std::lock_guard<std::mutex> guard(s.lock);
+      if (s.stop) return;
+      plan = NextWait(s);
+    }
+    short events = static_cast<short>(POLLIN | (plan.output ? POLLOUT : 0));
+    pollfd fds[2] = {{s.kickFd, POLLIN, 0}, {s.fd, events, 0}};
+    ::poll(fds, plan.active ? 2 : 1, plan.timeoutMs);
+    if (fds[0].revents & POLLIN) Clear(s.kickFd);
+    if (!plan.active) continue;
+    short got = fds[1].revents;
+    if (got & (POLLIN | POLLHUP | POLLERR)) Receive(s);
+    if (plan.output && (got & POLLOUT)) Transmit(s);
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (got & (POLLHUP | POLLNVAL)) MarkHungUp(s);
+    ReadModemLines(s);
+  }
+}
+
+}  // namespace
+
+void SendQueued(PosixSlot& s) {
+  const char* piece[2];
+  int length[2];
+  int pieces = RingFront(s.transmit, piece, length);
+  if (pieces == 0 || s.hungUp) return;
+  iovec parts[2];
+  for (int i = 0; i < pieces; ++i) parts[i] = {const_cast<char*>(piece[i]), static_cast<size_t>(length[i])};
+  ssize_t n = ::writev(s.fd, parts, pieces);
+  s.deviceFull = n < 0 ? errno == EAGAIN : n < length[0] + (pieces == 2 ? length[1] : 0);
+  if (n > 0) {
+    RingDrop(s.transmit, static_cast<int>(n));
+    s.sentSinceLast += static_cast<int>(n);
+    s.sent.notify_all();
+  } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+    MarkHungUp(s);
+  }
+}
+
+void StartService(PosixSlot& s) {
+  s.stop = false;
+  // The thread takes no signals: SIGHUP and SIGTERM are the door's thread's
+  // to take, so that they wake it from poll().
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  s.service = std::thread(Serve, &s);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+void StopService(PosixSlot& s) {
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.stop = true;
+  }
+  Kick(s);
+  if (s.service.joinable()) s.service.join();
+}
+
+void Kick(const PosixSlot& s) { Signal(s.kickFd); }
+
+void MarkHungUp(PosixSlot& s) {
+  s.hungUp = true;
+  RingClear(s.transmit);  // nothing can go out any more
+  if (s.modemStatus & kCarrier) s.modemStatus = static_cast<uint8_t>((s.modemStatus & ~kCarrier) | kDeltaCarrier);
+  SyncReady(s);
+  s.sent.notify_all();
+}
+
+void SyncReady(PosixSlot& s) {
+  bool wanted = s.receive.count > 0 || s.hungUp || HangUpSignalled();
+  if (wanted && !s.readySet) Signal(s.readyFd);
+  if (!wanted && s.readySet) Clear(s.readyFd);
+  s.readySet = wanted;
+}
+
+}  // namespace kv

@@ -1,0 +1,124 @@
+// Inside the serial driver's back end over Linux serial devices: the two
+// port slots and the pieces that share them. The driver's operations
+// (serial_posix.cpp) run on the door's thread; each open port has a service
+// thread of its own (serial_posix_service.cpp) that moves bytes between the
+// device and the rings, the way an interrupt handler would. Everything in a
+// slot that both threads touch is guarded by the slot's lock.
+//
+// Carrier: a device with modem lines whose carrier detect was up when the
+// port was opened reports carrier from that line. A device without modem
+// lines (a pseudo-terminal), or a cable that never raised carrier detect,
+// has carrier until the far side hangs up (read gives 0 or EIO, poll gives
+// POLLHUP) or the BBS sends SIGHUP or SIGTERM.
+#pragma once
+
+#include <termios.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "driver/serial.h"
+#include "driver/serial_ring.h"
+
+namespace kv {
+
+// Bits of the modem-status byte, in the layout the driver reports.
+constexpr uint8_t kDeltaCts = 0x01, kDeltaDsr = 0x02, kRingEnded = 0x04, kDeltaCarrier = 0x08;
+constexpr uint8_t kCts = 0x10, kDsr = 0x20, kRing = 0x40, kCarrier = 0x80;
+
+struct PosixSlot {
+  int port = 0;  // the port bound to this slot; 0 while free
+
+  std::mutex lock;
+  // Notified whenever bytes leave the transmit ring or the line hangs up.
+  std::condition_variable sent;
+  ByteRing receive;
+  ByteRing transmit;
+  bool open = false;
+  bool hold = false;
+  bool ctsFlow = false;
+  bool hungUp = false;
+  bool stop = false;  // the service thread is to end
+  uint8_t modemStatus = 0;
+  int sentSinceLast = 0;
+  int ringOverruns = 0;     // bytes dropped because the receive ring was full
+  LineErrors countsAtOpen;  // the device's own error totals at ComOpen
+  std::chrono::steady_clock::time_point firstQueued;  // oldest unsent byte's arrival
+  bool readySet = false;  // readyFd is signalled
+  bool armed = false;     // the service will look at the transmit ring without a kick
+  bool deviceFull = false;  // the device took no more; the service waits until it can
+
+  // Set by ComOpen, read by the service thread; not changed while it runs.
+  std::atomic<int> fd{-1};
+  bool modemLines = false;    // the device answers for its modem lines
+  bool carrierWired = false;  // carrier detect was up at open
+  termios saved{};
+  int savedLines = 0;
+  std::thread service;
+
+  // Event descriptors, made when the slot is bound: kickFd wakes the
+  // service thread, readyFd is the door's wait handle.
+  std::atomic<int> kickFd{-1};
+  std::atomic<int> readyFd{-1};
+};
+
+// Bytes waiting in a transmit ring from which the service sends at once.
+constexpr int kFlushAt = kRingSize / 2;
+
+// The two slots.
+PosixSlot& SlotAt(int index);
+constexpr int kSlotCount = 2;
+
+// True for the rate codes the driver accepts.
+bool RateCodeKnown(int rateCode);
+// Sets a rate that has no termios constant (2000, 14400) on the device;
+// false when the device refuses it.
+bool SetExactRate(int fd, int rate);
+// The device of a port: KELVANE_COM<n>, else /dev/ttyS<n-1>.
+std::string PortDevice(int port);
+// Opens and sets up the device for the slot (settings and lines as found
+// are kept in the slot); 0 or a driver status.
+int OpenDevice(PosixSlot& slot, const std::string& device, int rateCode, int parity,
+               int stopBits, int dataBits);
+// Puts the device's settings and DTR/RTS back as found and closes it.
+void RestoreDevice(PosixSlot& slot);
+// Reads the modem lines into the slot's status byte, with the changes since
+// the read before. Caller holds the lock.
+void ReadModemLines(PosixSlot& slot);
+// The device's line errors since ComOpen (none for a device that keeps no
+// count).
+LineErrors DeviceLineErrors(const PosixSlot& slot);
+// Switches the device's hardware CTS flow control on or off.
+void SetDeviceCtsFlow(const PosixSlot& slot, bool on);
+// Bytes the device itself still holds for sending.
+int DeviceOutputQueued(const PosixSlot& slot);
+
+// Hands the device as much of the transmit ring as it takes, in one call.
+// Caller holds the lock.
+void SendQueued(PosixSlot& slot);
+// Starts and stops the service thread of an open slot.
+void StartService(PosixSlot& slot);
+void StopService(PosixSlot& slot);
+// Wakes the service thread.
+void Kick(const PosixSlot& slot);
+// Marks the line hung up and wakes whoever waits on it. Caller holds the
+// lock.
+void MarkHungUp(PosixSlot& slot);
+// Brings readyFd in line with the rings: signalled while received bytes
+// wait or the line has hung up. Caller holds the lock.
+void SyncReady(PosixSlot& slot);
+
+// SIGHUP and SIGTERM while a port is open: the first one hangs up every
+// line (the door then ends through its carrier-loss steps); a second one
+// restores the devices and ends the program as the signal would.
+void InstallHangUpSignals();
+void RestoreHangUpSignals();
+// True once such a signal has arrived.
+bool HangUpSignalled();
+
+}  // namespace kv

@@ -1,0 +1,174 @@
+// The toolkit's side of the port: opening it at the drop file's rate, the
+// caller's keys, and a hang-up (or SIGHUP/SIGTERM from the BBS) ending the
+// call from wherever the door waits.
+#include "doorkit/door_port.h"
+
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <csignal>
+#include <thread>
+
+#include "doorkit/door_exit.h"
+#include "doorkit/door_input.h"
+#include "doorkit/door_output.h"
+#include "doorkit/door_state.h"
+#include "door_fixture.h"
+#include "remote_line.h"
+
+namespace kv {
+namespace {
+
+using DoorPortTest = DoorTest;
+
+speed_t DeviceSpeed(const std::string& device) {
+  int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY);
+  termios t{};
+  ::tcgetattr(fd, &t);
+  ::close(fd);
+  return ::cfgetospeed(&t);
+}
+
+TEST(RateCodeTest, RatesAboveSixteenBitsAreHundreds) {
+  struct Case {
+    long rate;
+    int code;
+  } cases[] = {{300, 300},     {2400, 2400},   {19200, 19200}, {38400, -384},
+               {57600, -576},  {76800, -768},  {115200, -1152}, {14400, 14400}};
+  for (const Case& c : cases) EXPECT_EQ(RateCode(c.rate), c.code) << c.rate;
+}
+
+TEST_F(DoorPortTest, OpensAtTheDropFilesRateOrTheLockedOne) {
+  struct Case {
+    int32_t baud, locked;
+    int dataBits;
+    speed_t speed;
+  } cases[] = {
+      {19200, 0, 8, B19200}, {57600, 0, 8, B57600},     {38400, 0, 8, B38400},
+      {2400, 0, 7, B2400},   {2400, 115200, 8, B115200},  // LOCKED: wins
+  };
+  for (const Case& c : cases) {
+    RemoteLine line(false);
+    gDoor.BaudRate = c.baud;
+    gDoor.LockedBaud = c.locked;
+    gDoor.DataBits = c.dataBits;
+    EXPECT_FALSE(Ends([] { OpenPort("", ""); })) << c.baud << transcript_;
+    EXPECT_EQ(DeviceSpeed(line.device()), c.speed) << c.baud;
+    EXPECT_EQ(gDoor.BaudRate, c.locked != 0 ? c.locked : c.baud);
+    ComRemoveDriver();
+  }
+}
+
+TEST_F(DoorPortTest, OpenFailuresAreReportedAndEndTheProgram) {
+  struct Case {
+    int32_t baud;
+    const char* device;  // nullptr: the line's own
+    const char* irq;
+    const char* addr;
+    const char* message;  // nullptr: the port opens
+  } cases[] = {
+      {76800, nullptr, "", "", "Error -2 opening comm port"},
+      {19200, "/nonexistent/ttyUSB0", "", "", "Error -9 opening comm port"},
+      {19200, nullptr, "IRQ=16", "ADDR=&H2E8", "Not able to set new IRQ and Address"},
+      {19200, nullptr, "IRQ=16", "", nullptr},  // only one of the two: table untouched
+      {19200, nullptr, "IRQ=5", "ADDR=&H2E8", nullptr},
+      {19200, nullptr, "IRQ=X", "ADDR=&H2E8", nullptr},  // no number: line 0
+  };
+  for (const Case& c : cases) {
+    RemoteLine line(false);
+    if (c.device != nullptr) ::setenv("KELVANE_COM1", c.device, 1);
+    gDoor.BaudRate = c.baud;
+    transcript_.clear();
+    bool ended = Ends([&] { OpenPort(c.irq, c.addr); });
+    EXPECT_EQ(ended, c.message != nullptr) << c.irq << transcript_;
+    if (c.message != nullptr) {
+      EXPECT_NE(transcript_.find(c.message), std::string::npos) << transcript_;
+    }
+    ComRemoveDriver();
+  }
+}
+
+TEST_F(DoorPortTest, CallerKeysComeOneAtATime) {
+  int count = 5;
+  std::string key = "k";
+  RemoteWaiting(count);  // local mode: nothing waits, nothing is read
+  RemoteKey(key);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(key, "k");
+
+  RemoteLine line;
+  line.Type("ab");
+  RemoteWaiting(count);
+  EXPECT_EQ(count, 2);
+  RemoteKey(key);
+  EXPECT_EQ(key, "a");
+  RemoteKey(key);
+  RemoteKey(key);  // nothing more: unchanged
+  EXPECT_EQ(key, "b");
+  EXPECT_EQ(gDoor.CarrierLost, 0);
+}
+
+// Wherever the door waits or writes, a hang-up runs the carrier-loss steps
+// and ends the call through ExitDoor, in local mode.
+TEST_F(DoorPortTest, HangUpEndsTheCallWhereverTheDoorIs) {
+  struct Case {
+    const char* where;
+    void (*body)();
+  } cases[] = {
+      {"RemoteKey", [] {
+         std::string key;
+         RemoteKey(key);
+       }},
+      {"RemoteWaiting", [] {
+         int count = 0;
+         RemoteWaiting(count);
+       }},
+      {"DoorInput", [] { DoorInput("What? ", 0, 2, 10); }},
+      {"Pause", [] { Pause(5); }},
+      {"SendRemote", [] { SendRemote("anyone there?"); }},
+      {"chat", [] { DoorInput("", 5, 0, 10); }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    RemoteLine line;
+    line.HangUp();
+    EXPECT_TRUE(Ends(c.body)) << c.where;
+    EXPECT_EQ(gDoor.BaudRate, 1) << c.where;
+    EXPECT_EQ(gDoor.CarrierLost, 1) << c.where;
+    EXPECT_NE(transcript_.find("Carrier Dropped..."), std::string::npos) << c.where;
+  }
+}
+
+// SIGHUP and SIGTERM from the BBS take the same way out; the closing dots
+// wait for nobody.
+TEST_F(DoorPortTest, HangUpSignalsEndTheCallAtOnce) {
+  for (int signo : {SIGHUP, SIGTERM}) {
+    SetUp();
+    gDoor.ExitQuoteColour = 0;  // the door's own closing texts
+    RemoteLine line;
+    std::string before = TimeOfDay();
+    ::raise(signo);
+    EXPECT_TRUE(Ends([] { DoorInput("What? ", 0, 2, 10); })) << signo;
+    EXPECT_EQ(gDoor.CarrierLost, 1);
+    EXPECT_NE(transcript_.find("Carrier Dropped..."), std::string::npos);
+    EXPECT_NE(transcript_.find("Click!"), std::string::npos);
+    EXPECT_EQ(TimeOfDay(), before);  // no one-second pauses
+  }
+}
+
+// A caller whose terminal stops reading fills the transmit ring; the door
+// waits for room and still sees the hang-up in the middle of a long text.
+TEST_F(DoorPortTest, HangUpWhileOutputWaitsForRoom) {
+  RemoteLine line;
+  std::thread caller([&line] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    line.HangUp();
+  });
+  bool ended = Ends([] { ShowText(std::string(300000, 'x')); });
+  caller.join();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(gDoor.CarrierLost, 1);
+}
+
+}  // namespace
+}  // namespace kv
