@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "platform/files.h"
@@ -160,9 +161,12 @@ bool NoteAddressedTo(int16_t n) {
   return false;
 }
 
-Account ChangeAccount(int16_t n, const Account& before, const Account& after, bool flagNote) {
-  RecordLock lock(gBank.Accounts, n);
-  Account disk = ReadAccountFromDisk(n);
+namespace {
+
+// Account n as a change made under its lock leaves it: MergeAccount of the
+// record on disk; with flagNote, NoteWaiting becomes 1.
+Account MergedRecord(int16_t n, const Account& disk, const Account& before, const Account& after,
+                     bool flagNote) {
   Account out = MergeAccount(disk, before, after);
   if (flagNote) {
     out.NoteWaiting = 1;
@@ -172,8 +176,59 @@ Account ChangeAccount(int16_t n, const Account& before, const Account& after, bo
     // clearing it now would leave that note unflagged.
     out.NoteWaiting = 1;
   }
+  return out;
+}
+
+// Account n, locked, as this call is to see it: the caller's own record
+// carries what the call changed and has not saved yet.
+Account FreshRecord(int16_t n, const Account& disk) {
+  if (n != gBank.AcctNum) return disk;
+  gBank.Acct.TimeDepositedToday = gBank.DepositedToday;
+  gBank.Acct.TimeWithdrawnToday = gBank.WithdrawnToday;
+  return MergedRecord(n, disk, gBank.AcctOnDisk, gBank.Acct, false);
+}
+
+// Writes account n when it differs from the disk; the caller's own record
+// is taken into the buffer.
+void SettleRecord(int16_t n, const Account& disk, const Account& result) {
+  if (result != disk) WriteAccountToDisk(n, result);
+  if (n == gBank.AcctNum) AdoptCallerRecord(result);
+}
+
+}  // namespace
+
+Account ChangeAccount(int16_t n, const Account& before, const Account& after, bool flagNote) {
+  RecordLock lock(gBank.Accounts, n);
+  Account out = MergedRecord(n, ReadAccountFromDisk(n), before, after, flagNote);
   WriteAccountToDisk(n, out);
   return out;
+}
+
+bool UpdateAccounts(int16_t a, int16_t b, const std::function<bool(Account&, Account&)>& change) {
+  // Two nodes locking the same pair lock it in the same order.
+  RecordLock first(gBank.Accounts, std::min(a, b));
+  std::optional<RecordLock> second;
+  if (a != b) second.emplace(gBank.Accounts, std::max(a, b));
+
+  const Account diskA = ReadAccountFromDisk(a);
+  const Account baseA = FreshRecord(a, diskA);
+  Account workA = baseA;
+  if (a == b) {
+    const bool ok = change(workA, workA);
+    SettleRecord(a, diskA, ok ? workA : baseA);
+    return ok;
+  }
+  const Account diskB = ReadAccountFromDisk(b);
+  const Account baseB = FreshRecord(b, diskB);
+  Account workB = baseB;
+  const bool ok = change(workA, workB);
+  SettleRecord(a, diskA, ok ? workA : baseA);
+  SettleRecord(b, diskB, ok ? workB : baseB);
+  return ok;
+}
+
+bool UpdateAccount(int16_t n, const std::function<bool(Account&)>& change) {
+  return UpdateAccounts(n, n, [&](Account& record, Account&) { return change(record); });
 }
 
 void SaveAccount() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "bank/bank_state.h"
@@ -49,6 +50,17 @@ Account MergeAccount(const Account& disk, const Account& before, const Account& 
 // Clearing NoteWaiting is kept from the disk while MESSAGES.DAT still holds
 // a note for n. The buffer is left alone.
 Account ChangeAccount(int16_t n, const Account& before, const Account& after, bool flagNote);
+// A guarded change of account n, checked and made in one step: under the
+// record's lock, change receives the record as it stands on disk (the
+// caller's own record with what this call changed and has not saved yet)
+// and checks it; when it returns true the record it leaves is written,
+// otherwise nothing it did is. The caller's own record is taken back into
+// the buffer either way, so that a refusal shows the fresh figures.
+// Returns change's answer.
+bool UpdateAccount(int16_t n, const std::function<bool(Account&)>& change);
+// The same for two accounts at once (a gift): both locked, both fresh,
+// both written or neither. With a == b both arguments are the one record.
+bool UpdateAccounts(int16_t a, int16_t b, const std::function<bool(Account&, Account&)>& change);
 // True when MESSAGES.DAT holds a note addressed to account n.
 bool NoteAddressedTo(int16_t n);
 // Reads note n; false past the end of the file.

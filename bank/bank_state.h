@@ -34,6 +34,8 @@ struct Account {
   int16_t TimeWithdrawnToday = 0;
   int16_t NoteWaiting = 0;
   int16_t KiloWithdrawnToday = 0;
+
+  bool operator==(const Account&) const = default;
 };
 
 struct Note {

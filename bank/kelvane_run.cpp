@@ -3,6 +3,7 @@
 // end of the program, and every run-time error, comes back here.
 #include "bank/kelvane_run.h"
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,10 @@ void RunDoor(const std::string& commandLine) {
 }  // namespace
 
 int RunKelvane(const std::string& commandLine) {
+  // A file that may grow no further (a file-size limit) then fails its
+  // write with an error the error handler reports, instead of killing the
+  // door with the terminal left raw and a torn record in the bank files.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     try {
       RunDoor(commandLine);

@@ -13,6 +13,7 @@
 #include "bank/bank_state.h"
 #include "bank/exit_info.h"
 #include "doorkit/call_time.h"
+#include "doorkit/door_exit.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
@@ -48,7 +49,8 @@ std::string MatchName(const std::string& userName) {
 // Finds the caller's record, or creates it in the last free record seen
 // (else after the last record). The whole file stays locked meanwhile, so
 // two nodes never create the same caller twice nor take the same record.
-void FindOrCreateAccount() {
+// False when the caller has no account and the bank has no room for one.
+bool FindOrCreateAccount() {
   FileLock lock(gBank.Accounts);
   // One read of the whole file, scanned in memory.
   std::vector<uint8_t> all = gBank.Accounts.ReadAll();
@@ -67,13 +69,14 @@ void FindOrCreateAccount() {
       gBank.AcctNum = static_cast<int16_t>(n);
       gBank.Acct = DecodeAccount(record);
       gBank.AcctOnDisk = gBank.Acct;
-      return;
+      return true;
     }
     if (name == "DELETED") freeRecord = static_cast<int16_t>(n);
   }
 
   int32_t n = freeRecord != 0 ? freeRecord : count + 1;
-  if (n > 32767) RaiseError(63, "ACCOUNTS.DAT has no free record");
+  // Record numbers are 16-bit: there is no record 32768.
+  if (n > 32767) return false;
   Account fresh;
   fresh.AcctName = FitText(gCaller.UserName, kAcctNameWidth);
   // A file whose length is not a whole number of records ends in a short
@@ -84,7 +87,25 @@ void FindOrCreateAccount() {
   gBank.AcctNum = static_cast<int16_t>(n);
   gBank.Acct = fresh;
   gBank.AcctOnDisk = fresh;
+  return true;
 }
+
+// Sends the caller back to the board without an account: says why, notes
+// it in KVERROR.LOG for the sysop and leaves through the door exit. No
+// account was touched.
+[[noreturn]] void TurnAway(const std::vector<std::string>& lines, const std::string& why) {
+  ClearScreen();
+  for (const std::string& line : lines) DoorPrint(line, 0, 1, 12);
+  NewLines(1);
+  AppendTextLine("KVERROR.LOG", "Caller " + gCaller.UserName + " was turned away on " +
+                                    TimeOfDay() + ", " + DateText() + ": " + why);
+  CloseBankFiles();
+  ExitDoor();
+}
+
+// "DELETED" marks a free record: an account under that name would be
+// taken over by the next new caller, with its balance.
+bool ReservedName(const std::string& userName) { return UpperCase(MatchName(userName)) == "DELETED"; }
 
 void ShowWaitingNotes() {
   Note note;
@@ -184,7 +205,16 @@ void SignIn() {
     ReadExitInfo();
   }
 
-  FindOrCreateAccount();
+  if (ReservedName(gCaller.UserName)) {
+    TurnAway({"Sorry, the name DELETED marks a free account in this bank,",
+              "so no account can be opened under it. Please call again under your own name."},
+             "the name DELETED marks free accounts.");
+  }
+  if (!FindOrCreateAccount()) {
+    TurnAway({"Sorry, the bank is full: all 32767 accounts are taken, so there is no room",
+              "for a new account. Please tell the sysop."},
+             "the bank is full (32767 accounts), no room for a new account.");
+  }
   gBank.AcctNameTrimmed = TrimSpaces(gBank.Acct.AcctName);
   // The sysop's own name decides, not the account's: a longer name is
   // matched on its first 25 characters, and these must not make a caller

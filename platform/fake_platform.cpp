@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/video.h"
@@ -16,6 +17,7 @@ namespace {
 struct ScriptedKey {
   std::string key;
   double delay;
+  std::function<void()> action;  // run instead of giving a key
 };
 
 struct FakeState {
@@ -74,7 +76,7 @@ void FakeAdvance(double seconds) {
 void FakeType(const std::string& keys, double delaySeconds) {
   bool wasEmpty = g.script.empty();
   for (size_t i = 0; i < keys.size(); ++i) {
-    g.script.push_back({std::string(1, keys[i]), i == 0 ? delaySeconds : 0});
+    g.script.push_back({std::string(1, keys[i]), i == 0 ? delaySeconds : 0, nullptr});
   }
   if (wasEmpty) ArmHead();
 }
@@ -83,7 +85,13 @@ void FakeTypeExtended(int scanCode, double delaySeconds) {
   bool wasEmpty = g.script.empty();
   std::string key(1, '\0');
   key.push_back(static_cast<char>(scanCode));
-  g.script.push_back({key, delaySeconds});
+  g.script.push_back({key, delaySeconds, nullptr});
+  if (wasEmpty) ArmHead();
+}
+
+void FakeAct(std::function<void()> action, double delaySeconds) {
+  bool wasEmpty = g.script.empty();
+  g.script.push_back({"", delaySeconds, std::move(action)});
   if (wasEmpty) ArmHead();
 }
 
@@ -115,10 +123,11 @@ void ConsoleBeep(int, int) { ++g.beeps; }
 
 std::string ConsoleKey() {
   if (!g.headReady || g.script.empty()) return "";
-  std::string key = g.script.front().key;
+  ScriptedKey head = std::move(g.script.front());
   g.script.pop_front();
   ArmHead();
-  return key;
+  if (head.action) head.action();
+  return head.key;
 }
 
 void WaitForInput(int /*portFd*/, int timeoutMs) {

@@ -5,6 +5,7 @@
 // timeout, so time-outs and warnings happen at once.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace kv {
@@ -21,6 +22,10 @@ void FakeAdvance(double seconds);
 void FakeType(const std::string& keys, double delaySeconds = 0);
 // Scripts one extended key (character 0 and the scan code).
 void FakeTypeExtended(int scanCode, double delaySeconds = 0);
+// Scripts an action in place of a key: it runs when the door next looks
+// at the keyboard after the delay, as something another node does while
+// this caller sits at a prompt.
+void FakeAct(std::function<void()> action, double delaySeconds = 0);
 // Keys scripted and not yet taken.
 int FakeKeysPending();
 // Number of local beeps sounded.

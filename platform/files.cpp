@@ -168,10 +168,19 @@ void RecordFile::Write(int32_t n, const uint8_t* buf) {
     ssize_t put = ::pwrite(fd_, buf + done, length_ - done, at + static_cast<off_t>(done));
     if (put < 0) {
       if (errno == EINTR) continue;
-      RaiseErrno(name_);
+      int err = errno;
+      CutToWholeRecords();
+      RaiseError(ErrnoToBasic(err), name_);
     }
     done += static_cast<size_t>(put);
   }
+}
+
+void RecordFile::CutToWholeRecords() {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return;
+  // Best effort: the write's own error is what gets reported.
+  if (st.st_size % length_ != 0) (void)!::ftruncate(fd_, st.st_size - st.st_size % length_);
 }
 
 std::vector<uint8_t> RecordFile::ReadAll() const {

@@ -77,7 +77,9 @@ class RecordFile {
   // Reads record n into buf (length bytes). False when the file has no
   // whole record n.
   bool Read(int32_t n, uint8_t* buf) const;
-  // Writes record n from buf; 61 when the disk is full.
+  // Writes record n from buf; 61 when the disk is full or the file may
+  // grow no further. A write that fails part-way leaves no torn record at
+  // the end of the file: it is cut back to its last whole record.
   void Write(int32_t n, const uint8_t* buf);
   // All whole records, in one read.
   std::vector<uint8_t> ReadAll() const;
@@ -90,6 +92,7 @@ class RecordFile {
 
  private:
   void SetLock(int type, int64_t start, int64_t len);
+  void CutToWholeRecords();
   int fd_ = -1;
   int length_ = 0;
   std::string name_;

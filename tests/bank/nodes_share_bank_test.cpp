@@ -4,8 +4,6 @@
 // some for a caller who is reading his notes meanwhile; then they deposit
 // into one shared account and each signs up a caller of its own. Afterwards no account may be lost, doubled or
 // overwritten, no deposit lost, and no note lost or left unflagged.
-#include <pthread.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +22,7 @@
 #include "platform/fake_platform.h"
 #include "platform/files.h"
 #include "tests/bank/call_fixture.h"
+#include "tests/bank/shared_barrier.h"
 
 namespace kv {
 namespace {
@@ -61,26 +60,6 @@ Call NodeCall(int node, int step) {
   if (step == kNewcomerSteps) return {"SHARED", "DT\r10\r DT\r10\r Q\r"};
   return {"NODE " + tag, "Q\r"};
 }
-
-// A barrier shared by the forked nodes.
-struct SharedBarrier {
-  explicit SharedBarrier(unsigned count) {
-    void* at = ::mmap(nullptr, sizeof(pthread_barrier_t), PROT_READ | PROT_WRITE,
-                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    barrier = static_cast<pthread_barrier_t*>(at);
-    pthread_barrierattr_t attr;
-    pthread_barrierattr_init(&attr);
-    pthread_barrierattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
-    pthread_barrier_init(barrier, &attr, count);
-    pthread_barrierattr_destroy(&attr);
-  }
-  ~SharedBarrier() {
-    pthread_barrier_destroy(barrier);
-    ::munmap(barrier, sizeof(pthread_barrier_t));
-  }
-  void Wait() { pthread_barrier_wait(barrier); }
-  pthread_barrier_t* barrier;
-};
 
 class NodesShareBankTest : public CallTest {
  protected:
