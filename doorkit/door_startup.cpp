@@ -184,7 +184,9 @@ void CommonStepsAfterReading() {
   // shown or matched against the bank's records.
   gCaller.UserName = CleanName(gCaller.UserName);
   size_t space = gCaller.UserName.find(' ');
-  if (space == std::string::npos) {
+  if (gDoor.DropType == "RBBS") {
+    // DORINFOn.DEF gives the first and last names on lines of their own.
+  } else if (space == std::string::npos) {
     gCaller.UserFirst = gCaller.UserName;
     gCaller.UserLast.clear();
   } else {

@@ -128,6 +128,13 @@ struct CallerRecord {
   float SysopNext = 0;
   float ExitToDos = 0;
   float StartMinutes = 0;
+  // CALLINFO.BBS items 9, 13, 14, 21 and 24: the door does not use them,
+  // it only writes them back.
+  int16_t CallInfoItem9 = 0;
+  int16_t CallInfoItem13 = 0;
+  double CallInfoItem14 = 0;
+  std::string CallInfoItem21;  // 10
+  int16_t CallInfoItem24 = 0;
 };
 
 extern DoorState gDoor;
