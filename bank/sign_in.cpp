@@ -13,6 +13,7 @@
 #include "bank/bank_state.h"
 #include "bank/exit_info.h"
 #include "bank/loan_office.h"
+#include "bank/transfer_notes.h"
 #include "doorkit/call_time.h"
 #include "doorkit/caller_text.h"
 #include "doorkit/door_exit.h"
@@ -126,7 +127,7 @@ void ShowWaitingNotes() {
     }
     DoorPrint("You have a message waiting for you from " + CallerText(sender) + ":", 0, 1, 14);
     NewLines(1);
-    DoorPrint(CallerText(note.NoteText), 0, 1, 11);
+    DoorPrint(NoteShown(note.NoteText), 0, 1, 11);
     NewLines(1);
     DoorPrintPlain("@WAIT@", 1);
     gBank.Acct.NoteWaiting = 0;

@@ -175,6 +175,32 @@ TEST_F(SignInTest, NotesAndSenderNamesAreShownAsTyped) {
   EXPECT_EQ(Occurrences(transcript(), "Press [ANY KEY] to continue:"), 1);
 }
 
+// The bank's own gift and request notes keep their colours; a caller's
+// note that only looks like one around the edges is still plain text.
+TEST_F(SignInTest, BankTransferNotesKeepTheirColoursCallerNotesDoNot) {
+  struct Case {
+    std::string stored;
+    std::string shown;
+  };
+  for (const Case& c : {Case{"@X0BI gave you @X0E30 @X0Bminutes!", "I gave you 30 minutes!"},
+                        Case{"@X0BCan I have @X0E450 @X0Bkilobytes from you please?!",
+                             "Can I have 450 kilobytes from you please?!"},
+                        Case{"@X0BI gave you @X0E30 @X0Bminutes!@X00hidden",
+                             "@X0BI gave you @X0E30 @X0Bminutes!@X00hidden"}}) {
+    SCOPED_TRACE(c.stored);
+    ResetCall();
+    Account ann = Named("ANN ABLE");
+    ann.NoteWaiting = 1;
+    PutAccounts({Named("SAM SENDER"), ann});
+    PutNotes({Note{2, 1, FitText(c.stored, 70)}});
+    LogIn("ANN ABLE");
+    FakeType(" ");
+    FakeType("Q\r");
+    Run();
+    EXPECT_TRUE(Shows(transcript(), c.shown));
+  }
+}
+
 TEST_F(SignInTest, FlagWithoutANoteShowsNothingAndIsCleared) {
   Account ann = Named("ANN ABLE");
   ann.NoteWaiting = 1;
