@@ -3,33 +3,53 @@ JOBS ?= $(shell nproc)
 BUILD := build
 ASAN := build-asan
 BENCH := build-bench
+FUZZ := build-fuzz
+# Seconds each fuzz target runs in `make test`.
+FUZZ_SECONDS ?= 5
 
-.PHONY: all deps build run test test-fast bench clean
+.PHONY: all deps deps-door build run test test-fast bench clean
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
+# Only what building the door itself needs.
+deps-door:
+	@scripts/install-deps.sh --door
+
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# Configured again each time: a folder first configured by make run, before
+# the test tools were installed, then gets its tests.
 build: deps $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD) > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Starts the door in local mode on a demo bank in demo/.
-run: build
+# Starts the door in local mode on a demo bank in demo/: builds the door
+# alone, so it starts as soon as it is compiled (tests are built by make
+# test and make build).
+run: deps-door
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) --target kelvane -j $(JOBS)
 	@scripts/make-demo.sh demo
 	cd demo && ../$(BUILD)/kelvane KELVANE.CFG LOCAL
 
 $(ASAN)/build.ninja: | deps
 	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
 
-# Every test, on the normal build and again under AddressSanitizer/UBSan.
-test: build $(ASAN)/build.ninja
+$(FUZZ)/build.ninja: | deps
+	CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_TESTS=OFF -DKV_FUZZ=ON
+
+# Every test, on the normal build and again under AddressSanitizer/UBSan,
+# then each drop-file fuzz target for a few seconds from the fixtures.
+test: build $(ASAN)/build.ninja $(FUZZ)/build.ninja
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_targets
+	scripts/run-fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
 
 $(BENCH)/build.ninja: | deps
 	cmake -S . -B $(BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF -DKV_BENCH=ON
@@ -39,7 +59,8 @@ bench: $(BENCH)/build.ninja
 	$(BENCH)/bench/kelvane_bench
 	$(BENCH)/bench/maint_bench $(BENCH)/kelvane
 	/usr/bin/python3 bench/door_timing.py $(BENCH)/kelvane
+	/usr/bin/python3 bench/drop_file_start.py $(BENCH)/kelvane $(BENCH)/bench/bare_first_line
 	/usr/bin/python3 bench/serial_output.py $(BENCH)/bench/kelvane_remote_show_file
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(BENCH)
+	rm -rf $(BUILD) $(ASAN) $(BENCH) $(FUZZ)

@@ -4,7 +4,7 @@
 
 #include "platform/platform.h"
 #include "setup/error_report.h"
-#include "setup/file_replace.h"
+#include "platform/file_replace.h"
 #include "setup/launcher.h"
 #include "setup/setup_screens.h"
 #include "setup/setup_state.h"

@@ -5,7 +5,7 @@
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "setup/error_report.h"
-#include "setup/file_replace.h"
+#include "platform/file_replace.h"
 #include "setup/screen_tools.h"
 #include "setup/settings_file.h"
 #include "setup/setup_screens.h"

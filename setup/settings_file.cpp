@@ -5,7 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "setup/file_replace.h"
+#include "platform/file_replace.h"
 
 namespace kv {
 

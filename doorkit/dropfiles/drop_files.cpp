@@ -1,23 +1,84 @@
 // Dispatch of the drop-file layouts.
-//
-// This build reads no drop file yet: the door runs in local mode only. A
-// settings file that names a BBS drop file gets a clear message at start-up
-// and nothing is touched.
 #include "doorkit/dropfiles/drop_files.h"
 
-#include "doorkit/door_output.h"
+#include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
-#include "platform/platform.h"
+#include "doorkit/dropfiles/call_info.h"
+#include "doorkit/dropfiles/door_sys.h"
+#include "doorkit/dropfiles/dor_info.h"
+#include "doorkit/dropfiles/pcb_sys12.h"
+#include "doorkit/dropfiles/pcb_sys14.h"
+#include "doorkit/local_login.h"
 
 namespace kv {
 
-void ReadDropFile() {
-  SetLocalColour(12, 0);
-  LocalWrite("Drop file type " + gDoor.DropType + " is not supported by this version.", 1);
-  LocalWrite("Start the door with the LOCAL option for local mode.", 1);
-  EndProgram(1);
+namespace {
+
+struct DropTypeEntry {
+  const char* name;
+  DropLayout layout;
+};
+
+constexpr DropTypeEntry kDropTypes[] = {
+    {"LOCAL", DropLayout::kLocal},       {"PCB12", DropLayout::kPcbSys12},
+    {"PCB121", DropLayout::kPcbSys12},   {"PCB122", DropLayout::kPcbSys12},
+    {"PCB14", DropLayout::kPcbSys14},    {"DOORSYS", DropLayout::kDoorSys},
+    {"WILDCAT", DropLayout::kCallInfo},  {"RBBS", DropLayout::kDorInfo},
+};
+
+}  // namespace
+
+DropLayout LayoutOf(const std::string& dropType) {
+  for (const DropTypeEntry& entry : kDropTypes) {
+    if (dropType == entry.name) return entry.layout;
+  }
+  return DropLayout::kPcbSys14;
 }
 
-void WriteDropFile() {}
+void ReadDropFile() {
+  switch (LayoutOf(gDoor.DropType)) {
+    case DropLayout::kLocal:
+      LocalLogIn();  // takes the common steps itself
+      return;
+    case DropLayout::kPcbSys12:
+      ReadPcbSys12();
+      break;
+    case DropLayout::kPcbSys14:
+      ReadPcbSys14();
+      break;
+    case DropLayout::kDoorSys:
+      ReadDoorSys();
+      break;
+    case DropLayout::kCallInfo:
+      ReadCallInfo();
+      break;
+    case DropLayout::kDorInfo:
+      ReadDorInfo();
+      break;
+  }
+  CommonStepsAfterReading();
+}
+
+void WriteDropFile() {
+  switch (LayoutOf(gDoor.DropType)) {
+    case DropLayout::kLocal:
+      break;
+    case DropLayout::kPcbSys12:
+      WritePcbSys12();
+      break;
+    case DropLayout::kPcbSys14:
+      WritePcbSys14();
+      break;
+    case DropLayout::kDoorSys:
+      WriteDoorSys();
+      break;
+    case DropLayout::kCallInfo:
+      WriteCallInfo();
+      break;
+    case DropLayout::kDorInfo:
+      WriteDorInfo();
+      break;
+  }
+}
 
 }  // namespace kv

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "setup/file_replace.h"
+#include "platform/file_replace.h"
 #include "setup_fixture.h"
 
 namespace kv {

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "platform/platform.h"
-#include "setup/file_replace.h"
+#include "platform/file_replace.h"
 #include "setup_fixture.h"
 
 namespace kv {

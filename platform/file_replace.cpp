@@ -1,5 +1,5 @@
 // Whole-file replacement through a temporary file and rename().
-#include "setup/file_replace.h"
+#include "platform/file_replace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

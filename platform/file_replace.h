@@ -1,4 +1,5 @@
-// Writing KVSETUP's files so that a failure never leaves one half written:
+// Writing whole files so that a failure never leaves one half written (the
+// installer's settings file and launchers, the door's text drop files):
 // the new bytes go to a temporary file in the same folder, which takes the
 // file's name only once it is complete. Failures raise BasicError with the
 // error number and a message that names the file.

@@ -1,0 +1,103 @@
+// Text drop files: lines, items and numbers.
+#include "doorkit/dropfiles/drop_text.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "doorkit/door_state.h"
+#include "doorkit/dropfiles/drop_fields.h"
+#include "doorkit/number_text.h"
+#include "platform/file_replace.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+namespace {
+
+// No board writes a drop file of more than a few kilobytes: a larger one (a
+// device, a wrong path) is a damaged drop file, not something to read on
+// for ever.
+constexpr size_t kMostDropBytes = 1 << 20;
+
+std::string ReadBoundedFile(const std::string& path) {
+  std::FILE* fp = std::fopen(path.c_str(), "rb");
+  if (fp == nullptr) RaiseErrno(path);
+  std::string bytes;
+  char buf[4096];
+  size_t got = 0;
+  while (bytes.size() <= kMostDropBytes && (got = std::fread(buf, 1, sizeof buf, fp)) > 0) {
+    bytes.append(buf, got);
+  }
+  int err = std::ferror(fp) != 0 ? errno : 0;
+  std::fclose(fp);
+  if (err != 0) RaiseError(ErrnoToBasic(err), path);
+  if (bytes.size() > kMostDropBytes) DropFileDamaged("it is larger than a megabyte", 62);
+  return bytes;
+}
+
+}  // namespace
+
+DropText ReadDropText(size_t needLines) {
+  std::string bytes = ReadBoundedFile(gDoor.DropFilePath);
+  DropText text;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) {
+      // A last line without a line end: a CR there is the board's text.
+      text.lines.push_back(bytes.substr(at));
+      text.ends.emplace_back();
+      break;
+    }
+    bool crlf = end > at && bytes[end - 1] == '\r';
+    text.lines.push_back(bytes.substr(at, end - at - (crlf ? 1 : 0)));
+    text.ends.emplace_back(crlf ? "\r\n" : "\n");
+    at = end + 1;
+  }
+  if (text.lines.size() < needLines) {
+    DropFileDamaged("line " + std::to_string(text.lines.size() + 1) + " is missing", 62);
+  }
+  return text;
+}
+
+void WriteDropText(const DropText& text) {
+  std::string usual = text.ends.empty() || text.ends[0].empty() ? "\r\n" : text.ends[0];
+  std::string bytes;
+  for (size_t i = 0; i < text.lines.size(); ++i) {
+    bytes += text.lines[i];
+    bytes += i < text.ends.size() ? text.ends[i] : usual;
+  }
+  ReplaceFile(gDoor.DropFilePath, bytes);
+}
+
+const std::string& Line(const DropText& text, size_t n) { return text.lines.at(n - 1); }
+
+std::string Item(const DropText& text, size_t n) {
+  const std::string& line = Line(text, n);
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos) return "";
+  if (line[at] == '"') {
+    size_t close = line.find('"', at + 1);
+    return line.substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
+  }
+  size_t comma = line.find(',', at);
+  std::string item = line.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+  while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
+  return item;
+}
+
+double ItemNumber(const DropText& text, size_t n) { return TextValue(Item(text, n)); }
+
+double NeededNumber(const DropText& text, size_t n, const std::string& what) {
+  std::string item = Item(text, n);
+  if (!HoldsNumber(item)) {
+    DropFileDamaged("line " + std::to_string(n) + " should hold " + what, 13);
+  }
+  return TextValue(item);
+}
+
+std::string YesNo(float flag) { return flag == -1 ? "Y" : "N"; }
+
+float FlagOf(const std::string& item) { return item == "Y" || item == "y" ? -1.0f : 0.0f; }
+
+}  // namespace kv

@@ -1,0 +1,72 @@
+// The PCBOARD.SYS record.
+#include "doorkit/dropfiles/pcb_record.h"
+
+#include "doorkit/door_state.h"
+#include "doorkit/dropfiles/drop_fields.h"
+#include "doorkit/number_text.h"
+#include "platform/files.h"
+
+namespace kv {
+
+namespace {
+
+float SwitchAt(const std::string& record, int offset) {
+  return static_cast<float>(Field16(TextValue(PcbText(record, offset, 2))));
+}
+
+// The value's number text without a leading blank, in two bytes.
+void PutSwitch(std::string& record, int offset, float value) {
+  std::string text = TrimmedNumber(value) + "  ";
+  record.replace(static_cast<size_t>(offset), 2, text.substr(0, 2));
+}
+
+}  // namespace
+
+std::string ReadPcbRecord() {
+  RecordFile file;
+  file.Open(gDoor.DropFilePath, kPcbRecordLength, false);
+  std::string record(kPcbRecordLength, '\0');
+  bool whole = file.Read(1, reinterpret_cast<uint8_t*>(record.data()));
+  file.Close();
+  if (!whole) DropFileDamaged("it is shorter than 128 bytes", 62);
+  return record;
+}
+
+void WritePcbRecord(const std::string& record) {
+  RecordFile file;
+  file.Open(gDoor.DropFilePath, kPcbRecordLength, false);
+  file.Write(1, reinterpret_cast<const uint8_t*>(record.data()));
+  file.Close();
+}
+
+std::string PcbText(const std::string& record, int offset, int length) {
+  return record.substr(static_cast<size_t>(offset), static_cast<size_t>(length));
+}
+
+int16_t PcbInt16(const std::string& record, int offset) {
+  auto lo = static_cast<uint8_t>(record[static_cast<size_t>(offset)]);
+  auto hi = static_cast<uint8_t>(record[static_cast<size_t>(offset) + 1]);
+  return static_cast<int16_t>(lo | (hi << 8));
+}
+
+void PutPcbInt16(std::string& record, int offset, int16_t value) {
+  auto bits = static_cast<uint16_t>(value);
+  record[static_cast<size_t>(offset)] = static_cast<char>(bits & 0xFF);
+  record[static_cast<size_t>(offset) + 1] = static_cast<char>(bits >> 8);
+}
+
+void ReadPcbSwitches(const std::string& record) {
+  gCaller.DisplayFlag = SwitchAt(record, 0);
+  gCaller.PrinterFlag = SwitchAt(record, 2);
+  gCaller.PageBell = SwitchAt(record, 4);
+  gCaller.CallerAlarm = SwitchAt(record, 6);
+}
+
+void WritePcbSwitches(std::string& record) {
+  PutSwitch(record, 0, gCaller.DisplayFlag);
+  PutSwitch(record, 2, gCaller.PrinterFlag);
+  PutSwitch(record, 4, gCaller.PageBell);
+  PutSwitch(record, 6, gCaller.CallerAlarm);
+}
+
+}  // namespace kv

@@ -1,0 +1,31 @@
+// The 128-byte record of PCBOARD.SYS, as both PCBoard layouts share it:
+// read and written as record 1 of a file of 128-byte records, with 16-bit
+// little-endian integers, blank-padded texts and two-character number texts
+// ("-1", "0 ") for the sysop's switches at offsets 0, 2, 4 and 6.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kv {
+
+constexpr int kPcbRecordLength = 128;
+
+// Record 1 of DropFilePath; 53 when it has gone, and the damaged-file error
+// (62) when the file is shorter than one record.
+std::string ReadPcbRecord();
+// Writes the record back over record 1; every byte is as given.
+void WritePcbRecord(const std::string& record);
+
+// The text of length bytes at offset.
+std::string PcbText(const std::string& record, int offset, int length);
+// A signed 16-bit little-endian integer at offset, and its writer.
+int16_t PcbInt16(const std::string& record, int offset);
+void PutPcbInt16(std::string& record, int offset, int16_t value);
+
+// The four switches at offsets 0 to 6 (DisplayFlag, PrinterFlag, PageBell,
+// CallerAlarm), read from and written to their number texts.
+void ReadPcbSwitches(const std::string& record);
+void WritePcbSwitches(std::string& record);
+
+}  // namespace kv

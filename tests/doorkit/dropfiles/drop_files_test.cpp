@@ -1,0 +1,178 @@
+// The drop files through the door's own start-up and exit: each family's
+// fixture, as its board writes it, read by InitDoor and written back by
+// ExitDoor after a deposit of 20 minutes, byte for byte; the table of drop
+// types; and bad files, which reach the error handler with a clear message.
+#include "doorkit/dropfiles/drop_files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "doorkit/call_time.h"
+#include "doorkit/door_exit.h"
+#include "doorkit/door_startup.h"
+#include "doorkit/door_state.h"
+#include "tests/doorkit/dropfiles/drop_fixture.h"
+
+namespace kv {
+namespace {
+
+struct Family {
+  const char* folder;  // under tests/fixtures/dropfiles
+  const char* name;    // the drop file's name
+  const char* options;
+  const char* dropType;
+};
+
+const Family kFamilies[] = {
+    {"pcboard12-local", "PCBOARD.SYS", "PCB121", "PCB121"},
+    {"pcboard14-local", "PCBOARD.SYS", "", "PCB14"},
+    {"doorsys-local", "DOOR.SYS", "", "DOORSYS"},
+    {"callinfo-local", "CALLINFO.BBS", "", "WILDCAT"},
+    {"dorinfo-local", "DORINFO1.DEF", "", "RBBS"},
+};
+
+using DropFilesTest = DropFileTest;
+
+TEST_F(DropFilesTest, EachFamilyStartsALocalCallAndTakesBackTheDeposit) {
+  for (const Family& f : kFamilies) {
+    SCOPED_TRACE(f.folder);
+    Drop(f.name, Fixture(std::string(f.folder) + "/" + f.name), "");
+    std::string config = dir_ + "/KV.CFG";
+    WriteWholeFile(config, gDoor.DropFilePath + "\r\nLighthouse BBS\r\nSAM\r\nSYSOP\r\n\r\n");
+    transcript_.clear();
+    ASSERT_FALSE(Ends([&] { InitDoor(config + " " + f.options); })) << transcript_;
+    EXPECT_EQ(gDoor.DropType, f.dropType);
+    EXPECT_EQ(gDoor.BaudRate, 1);  // a local caller: no port is opened
+    EXPECT_EQ(gDoor.ComPort, 0);
+    EXPECT_EQ(gCaller.UserName, "JANE ROE");
+    EXPECT_EQ(gCaller.UserFirst, "JANE");
+    EXPECT_EQ(gCaller.UserLast, "ROE");
+    EXPECT_EQ(gCaller.StartMinutes, 45);
+    EXPECT_EQ(MinutesLeft(), 45);
+    EXPECT_EQ(gDoor.TimeAdjusted, 0);
+
+    float deposit = -20;
+    AdjustTime(deposit);
+    gDoor.ExitQuoteColour = -1;
+    ASSERT_TRUE(Ends([] { ExitDoor(); }));
+    EXPECT_EQ(Left(), Fixture(std::string(f.folder) + "/after-deposit/" + f.name));
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "KV.CFG" || name == "PCBOARD.SYS" || name == "DOOR.SYS" ||
+                  name == "CALLINFO.BBS" || name == "DORINFO1.DEF")
+          << "a temporary file was left: " << name;
+    }
+  }
+}
+
+TEST_F(DropFilesTest, EveryDropTypeHasItsLayout) {
+  struct Case {
+    const char* dropType;
+    DropLayout layout;
+  } cases[] = {
+      {"LOCAL", DropLayout::kLocal},      {"PCB12", DropLayout::kPcbSys12},
+      {"PCB121", DropLayout::kPcbSys12},  {"PCB122", DropLayout::kPcbSys12},
+      {"PCB14", DropLayout::kPcbSys14},   {"DOORSYS", DropLayout::kDoorSys},
+      {"WILDCAT", DropLayout::kCallInfo}, {"RBBS", DropLayout::kDorInfo},
+      {"doorsys", DropLayout::kPcbSys14},  // not a drop type: the start value's
+  };
+  for (const Case& c : cases) EXPECT_EQ(LayoutOf(c.dropType), c.layout) << c.dropType;
+}
+
+TEST_F(DropFilesTest, LocalWritesNothingBack) {
+  Drop("DOOR.SYS", "untouched", "LOCAL");
+  WriteDropFile();
+  EXPECT_EQ(Left(), "untouched");
+}
+
+TEST_F(DropFilesTest, ShortOrGarbledFilesRaiseAClearError) {
+  std::string doorSys = Fixture("doorsys-remote/DOOR.SYS");
+  std::string callInfo = Fixture("callinfo-local/CALLINFO.BBS");
+  std::string dorInfo = Fixture("dorinfo-local/DORINFO1.DEF");
+  std::string noMinutes = dorInfo;
+  noMinutes.replace(noMinutes.find("\n45\n"), 4, "\nabc\n");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* dropType;
+    int error;
+    const char* shown;
+  } cases[] = {
+      {"DOOR.SYS", "", "DOORSYS", 62, "line 1 is missing"},
+      {"DOOR.SYS", doorSys.substr(0, doorSys.find("SECRET")), "DOORSYS", 62, "line 14 is missing"},
+      {"CALLINFO.BBS", callInfo.substr(0, callInfo.find("ABCD")), "WILDCAT", 62, "line 12 is missing"},
+      {"DORINFO1.DEF", noMinutes, "RBBS", 13, "line 12 should hold the minutes left"},
+      {"DORINFO1.DEF", "\n\n\n\n\n", "RBBS", 62, "line 6 is missing"},
+      {"DORINFO1.DEF", std::string(1 << 20, '\n') + "\n", "RBBS", 62, "it is larger than a megabyte"},
+      {"PCBOARD.SYS", std::string(127, ' '), "PCB14", 62, "it is shorter than 128 bytes"},
+      {"PCBOARD.SYS", std::string(64, '\0'), "PCB122", 62, "it is shorter than 128 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Drop(c.name, c.bytes, c.dropType);
+    transcript_.clear();
+    EXPECT_EQ(ErrorOf([] { ReadDropFile(); }), c.error);
+    EXPECT_EQ(transcript_, "The drop file ( " + gDoor.DropFilePath + " ) is damaged: " + c.shown + "\r\n");
+    EXPECT_EQ(Left(), c.bytes);  // nothing is written over the board's file
+  }
+}
+
+// Found by fuzzing: a last line holding only a CR, with no line end, was
+// written back as an empty line and the file then read one line short.
+TEST_F(DropFilesTest, EveryLineKeepsItsOwnLineEnd) {
+  std::string board =
+      "RIVERSIDE RBBS\r\nANNA\nKARLSSON\r\nCOM0\n0 BAUD,N,8,1\n0\nJOHN\r\nPUBLIC\n"
+      "Springfield\r\n0\n30\r\n60\n-1\r\n\r";
+  Drop("DORINFO1.DEF", board, "RBBS");
+  ReadDropFile();
+  WriteDropFile();
+  EXPECT_EQ(Left(),
+            "RIVERSIDE RBBS\r\nANNA\nKARLSSON\r\nCOM0\n0 BAUD,N,8,1\n 0 \nJOHN\r\nPUBLIC\n"
+            "Springfield             \r\n 0 \n 30 \r\n 60 \n-1\r\n\r");
+  ReadDropFile();  // and it reads back
+  EXPECT_EQ(gCaller.StartMinutes, 60);
+}
+
+TEST_F(DropFilesTest, ADropFileGoneAtExitIsAnErrorAndNothingIsCreated) {
+  for (const char* type : {"DOORSYS", "PCB14"}) {
+    Drop("DOOR.SYS", "", type);
+    std::filesystem::remove(gDoor.DropFilePath);
+    EXPECT_EQ(ErrorOf([] { WriteDropFile(); }), 53) << type;
+    EXPECT_FALSE(std::filesystem::exists(gDoor.DropFilePath)) << type;
+  }
+}
+
+TEST_F(DropFilesTest, AFailedWriteLeavesTheBoardsFileAsItWas) {
+  std::string original = Fixture("doorsys-remote/DOOR.SYS");
+  Drop("DOOR.SYS", original, "DOORSYS");
+  // The written file is longer than the board's (fixed widths): a file-size
+  // limit at the board's size stands for a disk that fills up meanwhile.
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit small = before;
+  small.rlim_cur = original.size();
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  int error = ErrorOf([] { WriteDropFile(); });
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(error, 61);
+  EXPECT_EQ(Left(), original);
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_)) ++files;
+  EXPECT_EQ(files, 1) << "no temporary file is left";
+}
+
+TEST_F(DropFilesTest, TheWrittenFileKeepsTheBoardsPermissions) {
+  Drop("DOOR.SYS", Fixture("doorsys-remote/DOOR.SYS"), "DOORSYS");
+  std::filesystem::permissions(gDoor.DropFilePath, std::filesystem::perms(0660));
+  WriteDropFile();
+  EXPECT_EQ(std::filesystem::status(gDoor.DropFilePath).permissions(), std::filesystem::perms(0660));
+}
+
+}  // namespace
+}  // namespace kv
