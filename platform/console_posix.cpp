@@ -167,12 +167,6 @@ void PaintCell(int row, int col, const VideoCell& cell) {
 
 bool SameCell(const VideoCell& a, const VideoCell& b) { return a.ch == b.ch && a.attr == b.attr; }
 
-double MonotonicSeconds() {
-  struct timespec now {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 // Takes, without waiting, what the terminal has sent and turns it into
 // keys; a lone Esc or an unfinished sequence is settled once it has waited
 // long enough.
