@@ -46,6 +46,7 @@ $(BENCH)/build.ninja: | deps
 bench: $(BENCH)/build.ninja
 	cmake --build $(BENCH) -j $(JOBS)
 	$(BENCH)/bench/kelvane_bench
+	$(BENCH)/bench/maint_bench $(BENCH)/kelvane
 	/usr/bin/python3 bench/door_timing.py $(BENCH)/kelvane
 	/usr/bin/python3 bench/drop_file_start.py $(BENCH)/kelvane $(BENCH)/bench/bare_first_line
 	/usr/bin/python3 bench/serial_output.py $(BENCH)/bench/kelvane_remote_show_file

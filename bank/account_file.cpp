@@ -270,6 +270,32 @@ int32_t StoreNote(const Note& note) {
   return n;
 }
 
+int32_t FirstFreeNote() {
+  constexpr int32_t kPiece = 1024;
+  std::vector<uint8_t> piece(static_cast<size_t>(kPiece) * kNoteLength);
+  int32_t first = 1;
+  for (;;) {
+    const int32_t got = gBank.Messages.ReadMany(first, kPiece, piece.data());
+    for (int32_t i = 0; i < got; ++i) {
+      if (Get16(piece.data() + static_cast<size_t>(i) * kNoteLength) == 0) return first + i;
+    }
+    first += got;
+    if (got < kPiece) return first;
+  }
+}
+
+int32_t StoreNoteFrom(int32_t& next, const Note& note) {
+  const std::string bytes = EncodeNote(note);
+  for (;; ++next) {
+    RecordLock lock(gBank.Messages, next);
+    Note there;
+    // Past the end (or a short piece there) counts as free.
+    if (ReadNote(next, there) && there.ToAcct != 0) continue;
+    gBank.Messages.Write(next, reinterpret_cast<const uint8_t*>(bytes.data()));
+    return next++;
+  }
+}
+
 void FlagNoteWaiting(int16_t n) {
   RecordLock lock(gBank.Accounts, n);
   Account a = ReadAccountFromDisk(n);

@@ -70,6 +70,15 @@ void FreeNote(int32_t n, int16_t toAcct);
 // Writes a note into the first free record (or after the last), under a
 // lock over the whole file; returns its record number.
 int32_t StoreNote(const Note& note);
+// The first free note record (one past the last when none is free), found
+// by reading MESSAGES.DAT in pieces.
+int32_t FirstFreeNote();
+// Stores a note for a run that stores many (the maintenance): next is the
+// first record that may be free, as FirstFreeNote found it, and moves on
+// past each record taken, so the file is never scanned again from record 1.
+// Each record is checked under its own lock, as nodes store notes too.
+// Returns the record written.
+int32_t StoreNoteFrom(int32_t& next, const Note& note);
 // Sets NoteWaiting on account n, on the record as it stands on disk.
 void FlagNoteWaiting(int16_t n);
 

@@ -16,6 +16,7 @@
 #include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
 #include "driver/local_screen.h"
+#include "maint/run_maintenance.h"
 #include "platform/platform.h"
 
 namespace kv {
@@ -87,8 +88,7 @@ void ScanSwitches(const std::vector<std::string>& words) {
     }
     if (w == "/M" || w == "-M" || w == "M") {
       Say(std::string(kSquare) + " MAINT RUN: ON", 7);
-      Say("The daily maintenance run is not part of this version.", 12);
-      EndProgram(1);
+      RunMaintenance();
     }
   }
 }

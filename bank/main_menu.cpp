@@ -9,9 +9,12 @@
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
 #include "bank/deposit.h"
+#include "bank/loan_office.h"
 #include "bank/return_to_bbs.h"
 #include "bank/send_note.h"
 #include "bank/statement.h"
+#include "bank/sysop_menu.h"
+#include "bank/transfer_menu.h"
 #include "bank/withdraw.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
@@ -188,10 +191,15 @@ bool Serve(const std::string& answer) {
     ShowFile("KVHELP.ASC", 1, 1);
   } else if (answer == "/") {
     AboutScreen();
+  } else if (answer == "L") {
+    LoanOffice();
+  } else if (answer == "TT") {
+    TransferMenu(1);
+  } else if (answer == "TK") {
+    TransferMenu(0);
+  } else if (answer == "!" && gDoor.IsSysop == 1) {
+    SysopMenu();
   }
-  // "L", "TT", "TK" and "!" lead to the loan office, the transfers and the
-  // SysOp menu, which this version does not have yet: the menu is redrawn
-  // as for any other answer.
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
 #include "bank/exit_info.h"
+#include "bank/loan_office.h"
 #include "doorkit/call_time.h"
 #include "doorkit/door_exit.h"
 #include "doorkit/door_output.h"
@@ -180,9 +181,7 @@ void CollectKiloLoan() {
 
 void CollectLoan() {
   ClearScreen();
-  DoorPrint("K e l v a n e ", 0, 0, 15);
-  DoorPrint("-+- ", 0, 0, 14);
-  DoorPrint("Loan Office", 0, 1, 11);
+  LoanOfficeTitle();
   NewLines(1);
   DoorPrint("Ahhh.. Looks like you OWE US!", 0, 1, 15);
   DoorPrint("Automatically paying off loan from account...", 0, 1, 31);

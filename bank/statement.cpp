@@ -14,12 +14,9 @@
 
 namespace kv {
 
-namespace {
+std::string Rule(size_t length) { return std::string(length, gDoor.AnsiOn == 1 ? '\xC4' : '-'); }
 
-// A rule of CP437 character 196 for ANSI callers, of hyphens for the rest.
-std::string Rule(size_t length) {
-  return std::string(length, gDoor.AnsiOn == 1 ? '\xC4' : '-');
-}
+namespace {
 
 // Pads with blanks to width characters; colour codes count as characters,
 // so the columns line up only on lines built alike.

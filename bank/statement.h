@@ -2,7 +2,13 @@
 // account.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 namespace kv {
+
+// A rule of CP437 character 196 for ANSI callers, of hyphens for the rest.
+std::string Rule(size_t length);
 
 // form 1: the short statement; any other value: the full statement.
 void ShowStatement(int form);

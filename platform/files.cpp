@@ -183,12 +183,12 @@ void RecordFile::CutToWholeRecords() {
   if (st.st_size % length_ != 0) (void)!::ftruncate(fd_, st.st_size - st.st_size % length_);
 }
 
-std::vector<uint8_t> RecordFile::ReadAll() const {
-  int64_t whole = static_cast<int64_t>(Count()) * length_;
-  std::vector<uint8_t> bytes(static_cast<size_t>(whole));
+// Reads up to size bytes from offset at; returns the bytes read.
+size_t RecordFile::ReadBytes(int64_t at, uint8_t* buf, size_t size) const {
+  if (fd_ < 0) RaiseError(52, "file not open");
   size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+  while (done < size) {
+    ssize_t got = ::pread(fd_, buf + done, size - done, static_cast<off_t>(at) + static_cast<off_t>(done));
     if (got < 0) {
       if (errno == EINTR) continue;
       RaiseErrno(name_);
@@ -196,6 +196,19 @@ std::vector<uint8_t> RecordFile::ReadAll() const {
     if (got == 0) break;
     done += static_cast<size_t>(got);
   }
+  return done;
+}
+
+int32_t RecordFile::ReadMany(int32_t n, int32_t count, uint8_t* buf) const {
+  if (n < 1) RaiseError(63, "bad record number");
+  size_t got = ReadBytes(static_cast<int64_t>(n - 1) * length_, buf, static_cast<size_t>(count) * length_);
+  return static_cast<int32_t>(got / static_cast<size_t>(length_));
+}
+
+std::vector<uint8_t> RecordFile::ReadAll() const {
+  int64_t whole = static_cast<int64_t>(Count()) * length_;
+  std::vector<uint8_t> bytes(static_cast<size_t>(whole));
+  size_t done = ReadBytes(0, bytes.data(), bytes.size());
   bytes.resize(done - done % static_cast<size_t>(length_));
   return bytes;
 }

@@ -81,6 +81,9 @@ class RecordFile {
   // grow no further. A write that fails part-way leaves no torn record at
   // the end of the file: it is cut back to its last whole record.
   void Write(int32_t n, const uint8_t* buf);
+  // Reads up to count records from record n on into buf (count x length
+  // bytes); returns the whole records read.
+  int32_t ReadMany(int32_t n, int32_t count, uint8_t* buf) const;
   // All whole records, in one read.
   std::vector<uint8_t> ReadAll() const;
 
@@ -93,6 +96,7 @@ class RecordFile {
  private:
   void SetLock(int type, int64_t start, int64_t len);
   void CutToWholeRecords();
+  size_t ReadBytes(int64_t at, uint8_t* buf, size_t size) const;
   int fd_ = -1;
   int length_ = 0;
   std::string name_;

@@ -51,11 +51,13 @@ TEST_F(MainMenuTest, SwitchesAreRecognisedInAnyCaseAndOrder) {
   }
 }
 
-TEST_F(MainMenuTest, MaintenanceSwitchEndsBeforeTheDoorStarts) {
-  EXPECT_EQ(Run("KELVANE.CFG /M /D"), 1);
+TEST_F(MainMenuTest, MaintenanceSwitchRunsTheMaintenanceInsteadOfTheDoor) {
+  EXPECT_EQ(Run("KELVANE.CFG /M /D"), 0);
   EXPECT_NE(transcript().find("\xFE MAINT RUN: ON"), std::string::npos);
-  EXPECT_EQ(transcript().find("DEBUG MODE"), std::string::npos);  // words after /M are not seen
-  EXPECT_FALSE(PathExists("ACCOUNTS.DAT"));
+  EXPECT_NE(transcript().find(". . . ALL DONE!"), std::string::npos);
+  // Words after /M are not seen.
+  EXPECT_EQ(transcript().find("DEBUG"), std::string::npos);
+  EXPECT_EQ(transcript().find("Please enter your full complete name?"), std::string::npos);
 }
 
 TEST_F(MainMenuTest, MissingSettingsFileIsReported) {
@@ -234,11 +236,10 @@ TEST_F(MainMenuTest, EveryOtherAnswerRedrawsTheMenu) {
   LogIn("JOHN DOE");
   FakeType("\r");    // Enter alone
   FakeType("!\r");   // not the sysop
-  FakeType("L\r");   // the loan office is not in this version
   FakeType("zz\r");  // not accepted at all
   FakeType("Q\r");
   ASSERT_EQ(Run(), 0);
-  EXPECT_EQ(Occurrences(transcript(), " presents "), 5);
+  EXPECT_EQ(Occurrences(transcript(), " presents "), 4);
   EXPECT_EQ(transcript().find("SysOp Menu"), std::string::npos);
 }
 

@@ -1,0 +1,206 @@
+// The loan office. Which of its three screens a caller gets follows the
+// record as shown; every payment and every loan is then checked again on
+// the record as it stands on disk, under its lock, and written in the same
+// step, so another node of the same caller cannot borrow a second time or
+// pay off the same debt twice.
+#include "bank/loan_office.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "bank/account_file.h"
+#include "bank/ask_account.h"
+#include "bank/bank_state.h"
+#include "bank/statement.h"
+#include "doorkit/call_time.h"
+#include "doorkit/door_input.h"
+#include "doorkit/door_output.h"
+#include "doorkit/door_startup.h"
+#include "doorkit/door_state.h"
+#include "doorkit/number_text.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int kFieldMax = 32767;
+
+int16_t Clamped(double value) {
+  return static_cast<int16_t>(std::clamp(value, -32768.0, static_cast<double>(kFieldMax)));
+}
+
+void Heading() {
+  ClearScreen();
+  LoanOfficeTitle();
+  NewLines(1);
+  DoorPrint(Rule(64), 0, 1, 12);
+}
+
+// Asks until a payment from 0 to the debt on disk is made; returns the
+// amount the debt fell by. pay takes the payment from what is on hand and
+// returns how much it could take.
+int16_t PayBack(int16_t Account::*debt, const std::function<double(double)>& pay) {
+  for (;;) {
+    NewLines(2);
+    gDoor.ValidKeys = "0123456789";
+    DoorInput("How much of your debt will you pay off? ", 0, 3, 7);
+    if (gDoor.InputText.empty()) continue;
+    const double p = TextValue(gDoor.InputText);
+    int16_t paid = 0;
+    const bool done = UpdateAccount(gBank.AcctNum, [&](Account& fresh) {
+      if (p > fresh.*debt) return false;
+      paid = Clamped(pay(p));
+      fresh.*debt = static_cast<int16_t>(fresh.*debt - paid);
+      return true;
+    });
+    if (done) return paid;
+    DoorPrint("Your going to @X0DGIVE @X0Fus extra time?!?!  How Nice!", 0, 1, 15);
+  }
+}
+
+// What the caller typed, or the amount actually paid when less could be
+// taken.
+std::string PaidText(int16_t paid) {
+  return paid == TextValue(gDoor.InputText) ? gDoor.InputText : TrimmedNumber(paid);
+}
+
+void PayTimeLoan() {
+  const Account& a = gBank.Acct;
+  DoorPrint("@X0EYou owe us@X0F" + NumberText(a.TimeLoan) + "@X0E minutes.", 0, 1, 14);
+  DoorPrint("@X0EYou have@X0F" + NumberText(a.TimeBalance) + "@X0E minutes in your account,", 0, 1,
+            14);
+  DoorPrint("@X0Eand@X0F" + NumberText(gDoor.TimeLeft) + "@X0E minutes onhand.", 0, 1, 14);
+  DoorPrint(Rule(64), 0, 1, 12);
+  // The debt falls by the minutes actually taken: no more than are left.
+  const int16_t paid = PayBack(&Account::TimeLoan, [](double p) {
+    float taken = -static_cast<float>(p);
+    AdjustTime(taken);
+    return -static_cast<double>(taken);
+  });
+  if (gBank.Acct.TimeLoan > 0) {
+    DoorPrint("You payed @X0A" + PaidText(paid) + "@X0Fminutes of your debt, leaving @X0A" +
+                  NumberText(gBank.Acct.TimeLoan) + "@X0Fmin. left to be paid.",
+              0, 1, 15);
+  } else {
+    DoorPrint("Your loan has been fully paid off!  Thanks!", 0, 1, 13);
+  }
+}
+
+void PayKiloLoan() {
+  const Account& a = gBank.Acct;
+  DoorPrint("@X0EYou owe us @X0F" + NumberText(a.KiloLoan) + "@X0E kilobytes.", 0, 1, 14);
+  DoorPrint("@X0EYou have @X0F" + NumberText(a.KiloBalance) + "@X0E kilobytes in your account,",
+            0, 1, 14);
+  DoorPrint("@X0Eand @X0F" + NumberText(gBank.KiloLeft) + "@X0E kilobytes onhand.", 0, 1, 14);
+  DoorPrint(Rule(64), 0, 1, 12);
+  // Kilobytes on hand may go below 0: the caller pays with what he may
+  // download later today.
+  const int16_t paid = PayBack(&Account::KiloLoan, [](double p) {
+    gBank.KiloLeft = Clamped(gBank.KiloLeft - p);
+    return p;
+  });
+  if (gBank.Acct.KiloLoan > 0) {
+    DoorPrint("You payed @X0A" + PaidText(paid) + "@X0Fkilobytes of your debt, leaving @X0A" +
+                  NumberText(gBank.Acct.KiloLoan) + "@X0Fkilo. left to be paid.",
+              0, 1, 15);
+  } else {
+    DoorPrint("Your loan has been fully paid off!  Thanks!", 0, 1, 13);
+  }
+}
+
+// Asks for a loan of minutes (kind 1) or kilobytes (kind 0) until one is
+// made or refused for a balance held; the loan is written at once.
+void Borrow(int kind) {
+  const BankSettings& s = gBank.Settings;
+  const bool minutes = kind == 1;
+  for (;;) {
+    const Account& a = gBank.Acct;
+    if ((minutes ? a.TimeBalance : a.KiloBalance) > 0) {
+      DoorPrint(minutes ? "Why do you need a loan?  You still have time in your account!"
+                        : "Why do you need a loan?  You still have kilobytes in your account!",
+                0, 1, 15);
+      return;
+    }
+    const int16_t l = AskNumber(minutes ? "How much time would you like to borrow? "
+                                        : "How many kilobytes would you like to borrow? ",
+                                minutes ? 3 : 4, 14);
+    // The minutes or kilobytes on hand cannot pass what a call or a 16-bit
+    // figure holds.
+    const double most = minutes ? std::min<double>(s.MaxTimeLoan, 1439 - gDoor.TimeLeft)
+                                : std::min<double>(s.MaxKiloLoan, kFieldMax - gBank.KiloLeft);
+    if (l > most) {
+      DoorPrint("HEY!  Can't you READ?!  We will ONLY loan you a MAXimum of" +
+                    NumberText(std::max(0.0, most)) + (minutes ? " minutes today!" : " kilobytes today!"),
+                0, 1, 10);
+      continue;
+    }
+    bool owed = false;
+    const bool lent = UpdateAccount(gBank.AcctNum, [&](Account& fresh) {
+      // Borrowed meanwhile on another node, or money banked there.
+      owed = fresh.TimeLoan > 0 || fresh.KiloLoan > 0;
+      if (owed || (minutes ? fresh.TimeBalance : fresh.KiloBalance) > 0) return false;
+      (minutes ? fresh.TimeLoan : fresh.KiloLoan) = l;
+      return true;
+    });
+    if (owed) {
+      DoorPrint("You already have a loan with us!  Pay that one off first.", 0, 1, 15);
+      return;
+    }
+    if (!lent) continue;  // the balance check above now refuses
+    if (minutes) {
+      float given = l;
+      AdjustTime(given);
+      DoorPrint("You now have@X0A" + NumberText(l + gDoor.TimeLeft) + "@X0F minutes on hand.", 0, 1,
+                15);
+    } else {
+      gBank.KiloLeft = static_cast<int16_t>(gBank.KiloLeft + l);
+      DoorPrint("You now have@X0A" + NumberText(gBank.KiloLeft) + "@X0F kilobytes on hand.", 0, 1,
+                15);
+    }
+    return;
+  }
+}
+
+// The offer of a loan; false when the caller answered with Enter alone.
+bool OfferLoan() {
+  const BankSettings& s = gBank.Settings;
+  DoorPrint("Our bank will loan you a maximum of@X0E" + NumberText(s.MaxTimeLoan) +
+                " @X0Fminutes today,",
+            0, 1, 15);
+  DoorPrint("and a maximum of@X0E" + NumberText(s.MaxKiloLoan) + "@X0F kilobytes today.", 0, 1, 15);
+  DoorPrint("Lucky you!  @X0FThere is a@X0E" + NumberText(s.LoanInterest) +
+                "@X0F% Interest Rate Today!",
+            0, 1, 13);
+  DoorPrint(Rule(64), 0, 1, 12);
+  NewLines(2);
+  gDoor.ValidKeys = "TKtk";
+  DoorInput("Request a loan of Time or Kilobytes, (T/K)? ", 0, 1, 7);
+  if (gDoor.InputText.empty()) return false;
+  Borrow(UpperCase(gDoor.InputText) == "T" ? 1 : 0);
+  return true;
+}
+
+}  // namespace
+
+void LoanOfficeTitle() {
+  DoorPrint("K e l v a n e ", 0, 0, 15);
+  DoorPrint("-+- ", 0, 0, 14);
+  DoorPrint("Loan Office", 0, 1, 11);
+}
+
+void LoanOffice() {
+  Heading();
+  if (gBank.Acct.TimeLoan > 0) {
+    PayTimeLoan();
+  } else if (gBank.Acct.KiloLoan > 0) {
+    PayKiloLoan();
+  } else if (!OfferLoan()) {
+    return;
+  }
+  NewLines(2);
+  DoorPrintPlain("@WAIT@", 1);
+  SaveAccount();
+}
+
+}  // namespace kv

@@ -1,0 +1,203 @@
+// Transfers and requests between account holders, for minutes or for
+// kilobytes. The other account is named by its record number.
+//
+// A gift is made under the locks of both records, on both as they stand on
+// disk: the giver's balance is checked there (another node of the same
+// caller may have spent it meanwhile), and both records are written at
+// once, so a hang-up afterwards can neither keep the gift with the giver
+// nor leave the receiver with kilobytes made from nothing. A gift to a
+// caller who is on line elsewhere is added to his record on disk, and his
+// own later saves keep it.
+#include "bank/transfer_menu.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bank/account_file.h"
+#include "bank/ask_account.h"
+#include "bank/bank_state.h"
+#include "bank/send_note.h"
+#include "bank/statement.h"
+#include "doorkit/door_input.h"
+#include "doorkit/door_output.h"
+#include "doorkit/door_state.h"
+#include "doorkit/number_text.h"
+
+namespace kv {
+
+namespace {
+
+// The most a 16-bit balance can hold.
+constexpr int kFieldMax = 32767;
+
+struct KindTexts {
+  const char* title;
+  const char* give;
+  const char* request;
+  const char* requestAccount;
+  const char* requestAmount;
+  const char* giftAmount;
+  const char* done;
+  const char* unit;
+};
+
+constexpr KindTexts kMinutes = {
+    "Transfer Time To Another Account",
+    "@X0E1@X0F) @X0DGive time to someone",
+    "@X0E2@X0F) @X0DRequest time from someone",
+    "ACCOUNT NUMBER to request time from? ",
+    "How much time to ask for? ",
+    "How much time to give them? ",
+    "Feeling in a generous mood today?  Time transfered...",
+    "minutes",
+};
+
+constexpr KindTexts kKilobytes = {
+    "Transfer Kilobytes To Another Account",
+    "@X0E1@X0F) @X0DGive kilobytes to someone",
+    "@X0E2@X0F) @X0DRequest kilobytes from someone",
+    "ACCOUNT NUMBER to request kilobytes from? ",
+    "How many kilobytes to ask for? ",
+    "How many kilobytes to give them? ",
+    "Feeling in a generous mood today?  Kilobytes transfered...",
+    "kilobytes",
+};
+
+// A refusal: lines in their colours, then a pause of so many seconds.
+struct Refusal {
+  std::vector<std::pair<std::string, int>> lines;
+  int pause = 0;
+};
+
+int16_t Clamped(int32_t value) {
+  return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, kFieldMax));
+}
+
+// The refusal for a gift that the receiver's record cannot take: at most
+// `room` more would fit.
+Refusal TooMuchForReceiver(const std::string& unit, const std::string& limitText, double room) {
+  return {{{"That would give that person more " + unit + " than " + limitText, 15},
+           {"You can give them a maximum of" + NumberText(std::max(0.0, RoundHalfEven(room))) +
+                " " + unit + "!",
+            14}},
+          3};
+}
+
+// The checks of a gift on both records as they stand on disk, in order;
+// the gift is made when none refuses. giver and receiver are one record
+// for a gift to oneself.
+bool CheckAndGive(int kind, int16_t amount, Account& giver, Account& receiver, bool toSelf,
+                  Refusal& refusal) {
+  const BankSettings& s = gBank.Settings;
+  if (kind == 1) {
+    if (amount > giver.TimeBalance) {
+      refusal = {{{"You don't have that much in your account!", 10}}, 0};
+    } else if (amount > s.MaxTimeTransferDaily) {
+      refusal = {{{"You can only transfer a maximum of " + NumberText(s.MaxTimeTransferDaily) +
+                       "minutes.",
+                   10}},
+                 0};
+    } else if (!toSelf && receiver.TimeBalance + amount > kFieldMax) {
+      // Past 32767 the balance would wrap round to a debt.
+      refusal = TooMuchForReceiver("minutes", "an account can hold!",
+                                   kFieldMax - receiver.TimeBalance);
+    } else {
+      giver.TimeBalance = static_cast<int16_t>(giver.TimeBalance - amount);
+      giver.TimeDepositedToday = Clamped(giver.TimeDepositedToday - amount);
+      receiver.TimeBalance = static_cast<int16_t>(receiver.TimeBalance + amount);
+      return true;
+    }
+    return false;
+  }
+  const double cap = std::min<double>(s.MaxKiloInBank, kFieldMax);
+  if (amount > giver.KiloBalance) {
+    refusal = {{{"You don't have that much in your account!", 10}}, 0};
+  } else if (amount > s.MaxKiloTransferDaily) {
+    refusal = {{{"You can only transfer a maximum of " + NumberText(s.MaxKiloTransferDaily) +
+                     " kilobytes!",
+                 10}},
+               0};
+  } else if (receiver.KiloBalance + amount > cap) {
+    refusal = TooMuchForReceiver("kilobytes", "is allowed in their account!",
+                                 cap - receiver.KiloBalance);
+  } else {
+    receiver.KiloBalance = static_cast<int16_t>(receiver.KiloBalance + amount);
+    giver.KiloBalance = static_cast<int16_t>(giver.KiloBalance - amount);
+    return true;
+  }
+  return false;
+}
+
+// Leaves the note on account n; the caller's record is read back.
+void LeaveNote(const std::string& text, int16_t n) {
+  SaveAccount();
+  ReadAccount(n);
+  SendNote(text, n);
+}
+
+// True when the gift was made (the menu is left).
+bool Gift(int kind, const KindTexts& t) {
+  const int16_t other = AskAccountNumber("ACCOUNT NUMBER to transfer to? ", 15);
+  if (other == 0) return false;
+  const int16_t amount = AskNumber(t.giftAmount, 3, 12);
+
+  Refusal refusal;
+  const bool given = UpdateAccounts(gBank.AcctNum, other, [&](Account& giver, Account& receiver) {
+    return CheckAndGive(kind, amount, giver, receiver, other == gBank.AcctNum, refusal);
+  });
+  if (!given) {
+    for (const auto& [text, colour] : refusal.lines) DoorPrint(text, 0, 1, colour);
+    if (refusal.pause > 0) Pause(refusal.pause);
+    return false;
+  }
+  LeaveNote("@X0BI gave you @X0E" + TrimmedNumber(amount) + " @X0B" + t.unit + "!", other);
+  DoorPrint(t.done, 0, 1, 10);
+  Pause(3);
+  return true;
+}
+
+// True when the request was left (the menu is left).
+bool Request(const KindTexts& t) {
+  const int16_t other = AskAccountNumber(t.requestAccount, 15);
+  if (other == 0) return false;
+  const int16_t amount = AskNumber(t.requestAmount, 3, 12);
+  LeaveNote("@X0BCan I have @X0E" + TrimmedNumber(amount) + " @X0B" + t.unit +
+                " from you please?!",
+            other);
+  DoorPrint("Your request has been saved as a note to the user,", 0, 1, 10);
+  DoorPrint("and they will see it next time they get on!", 0, 1, 10);
+  DoorPrintPlain("@WAIT@", 1);
+  return true;
+}
+
+}  // namespace
+
+void TransferMenu(int kind) {
+  const KindTexts& t = kind == 1 ? kMinutes : kKilobytes;
+  const std::string title = t.title;
+  const std::vector<std::string> lines = {t.give, t.request, "@X0E3@X0F) @X0DAccount Listing"};
+  ClearScreen();
+  for (;;) {
+    DoorPrint(title, 0, 1, 15);
+    DoorPrint(Rule(title.size()), 0, 1, 12);
+    NewLines(1);
+    ShowLines(lines, 0, 3);
+    NewLines(2);
+    gDoor.ValidKeys = "123";
+    DoorInput("Which one, [ENTER] quits? ", 0, 1, 7);
+    const std::string answer = gDoor.InputText;
+    if (answer == "1") {
+      if (Gift(kind, t)) return;
+    } else if (answer == "2") {
+      if (Request(t)) return;
+    } else if (answer == "3") {
+      ListAccounts();
+    } else {
+      return;
+    }
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,18 @@
+// MAINT.DAT: three text lines, the last the date (mm-dd-yyyy) of the last
+// maintenance run, so that a second run on the same day stops at once.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kv {
+
+// The date on line 3 with trailing blanks cut; none when the file has
+// fewer than three lines or line 3 is no mm-dd-yyyy date.
+std::optional<std::string> LastMaintenanceDate();
+
+// Writes MAINT.DAT for today: the form of a finished run, or (recreated)
+// the form written when the file was missing.
+void WriteMaintDat(bool recreated);
+
+}  // namespace kv

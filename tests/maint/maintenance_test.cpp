@@ -1,0 +1,222 @@
+// The daily maintenance run (KELVANE.CFG /M), in-process on a small bank:
+// its screen, every byte it leaves in the files, the date check, and a run
+// made while door processes deposit and give.
+#include "maint/run_maintenance.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "bank/account_file.h"
+#include "platform/fake_platform.h"
+#include "tests/bank/call_fixture.h"
+#include "tests/bank/shared_barrier.h"
+
+namespace kv {
+namespace {
+
+Account With(const std::string& name, int minutes, int kilos, int timeLoan, int note = 0) {
+  Account a = Named(name, minutes);
+  a.KiloBalance = static_cast<int16_t>(kilos);
+  a.TimeLoan = static_cast<int16_t>(timeLoan);
+  a.NoteWaiting = static_cast<int16_t>(note);
+  return a;
+}
+
+Note BankNote(int to, const std::string& text) { return Note{static_cast<int16_t>(to), 0, text}; }
+
+class MaintenanceTest : public CallTest {
+ protected:
+  // Tax 5 % from 10 minutes, interest 10 %.
+  void SetUp() override {
+    CallTest::SetUp();
+    Limits l;
+    l.taxRich = 5;
+    l.richAccount = 10;
+    l.loanInterest = 10;
+    WriteSettings(l);
+  }
+
+  int RunMaint(const std::string& switches = "/M") { return Run("KELVANE.CFG " + switches); }
+};
+
+TEST_F(MaintenanceTest, SmallBankByteForByte) {
+  std::vector<Account> bank = {
+      With("ANN ABLE", 10, 0, 0),   // taxed 0.5 -> 1
+      With("BOB BAKER", 30, 0, 1),  // taxed 1.5 -> 2; 1 minute at 10 % gains 0
+      With("CAL EMPTY", 0, 0, 0),   // freed
+      With("DOT NOTED", 0, 0, 0, 1),  // empty, but a note waits: kept
+      With("DELETED", 40, 0, 20),   // freed by the sysop, still holds minutes
+      With("EVE SMALL", 9, 5, 0),   // under the rich mark
+  };
+  for (Account& a : bank) {
+    a.TimeDepositedToday = 7;
+    a.TimeWithdrawnToday = -7;
+    a.KiloWithdrawnToday = 3;
+  }
+  bank[2].TimeDepositedToday = 0;  // counters do not keep an account
+  PutAccounts(bank);
+  PutNotes({Note{4, 1, "taken"}, Note{}, Note{4, 2, "taken too"}});
+
+  EXPECT_EQ(RunMaint(), 0);
+  EXPECT_TRUE(Shows(transcript(),
+                    std::string(28, '\xC4') + "\r\n    Kelvane Maintenance     \r\n"
+                    "        Version 1.00        \r\n" + std::string(28, '\xC4') + "\r\n\r\n"
+                    "Running Maintenance. . .\r\n  - Reading Config File\r\n  - Figuring tax\r\n"
+                    "  - Checking when Maintenance was last run\r\n"
+                    "ERROR:  Maintenace file missing - recreating file and continuing...\r\n"
+                    "  - Opening accounts\r\nResetting Daily Limits...\r\n"
+                    "Deleting Zero-Based Accounts...\r\nTaxing Rich Accounts...\r\n"
+                    "  - Taxing ANN ABLE 1 minutes.\r\n  - Taxing BOB BAKER 2 minutes.\r\n"
+                    "  - Taxing DELETED 2 minutes.\r\nAdding Interest on Loans...\r\n"
+                    "  - BOB BAKER's loan has gained 0 minutes interest.\r\n"
+                    "  - DELETED's loan has gained 2 minutes interest.\r\n. . . ALL DONE!\r\n"))
+      << transcript();
+
+  std::vector<Account> want = {
+      With("ANN ABLE", 9, 0, 0, 1),   With("BOB BAKER", 28, 0, 1, 1),
+      With("DELETED", 0, 0, 0),       With("DOT NOTED", 0, 0, 0, 1),
+      With("DELETED", 38, 0, 22, 1),  With("EVE SMALL", 9, 5, 0),
+  };
+  std::string wantBytes;
+  for (const Account& a : want) wantBytes += EncodeAccount(a);
+  EXPECT_EQ(ReadWholeFile("ACCOUNTS.DAT"), wantBytes);
+
+  std::string notes = EncodeNote(Note{4, 1, "taken"}) +
+                      EncodeNote(BankNote(1, "You were taxed 1 minutes on your account!")) +
+                      EncodeNote(Note{4, 2, "taken too"}) +
+                      EncodeNote(BankNote(2, "You were taxed 2 minutes on your account!")) +
+                      EncodeNote(BankNote(5, "You were taxed 2 minutes on your account!")) +
+                      EncodeNote(BankNote(2, "Your loan gained an additional 0 minutes of interest!")) +
+                      EncodeNote(BankNote(5, "Your loan gained an additional 2 minutes of interest!"));
+  EXPECT_EQ(ReadWholeFile("MESSAGES.DAT"), notes);
+  EXPECT_EQ(ReadWholeFile("MAINT.DAT"), "Kelvane v1.00\r\nMaintenance last run on:\r\n12-14-2026\r\n");
+}
+
+TEST_F(MaintenanceTest, DateInMaintDatDecides) {
+  struct Case {
+    const char* maintDat;
+    bool runs;
+  };
+  const Case cases[] = {
+      {"Kelvane v1.00\r\nMaintenance last run on:\r\n12-14-2026  \r\n", false},
+      {"Kelvane v1.00\r\nMaintenance last run on:\r\n12-13-2026\r\n", true},
+      // Fewer than three lines, or no date: as if no date was held.
+      {"Kelvane v1.00\r\nMaintenance last run on:\r\n", true},
+      {"Kelvane v1.00\r\nMaintenance last run on:\r\nyesterday\r\n", true},
+      {"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maintDat);
+    PutAccounts({With("ANN ABLE", 100, 0, 0)});
+    PutNotes({});
+    WriteWholeFile("MAINT.DAT", c.maintDat);
+    const std::string before = ReadWholeFile("ACCOUNTS.DAT");
+    ResetCall();
+    EXPECT_EQ(RunMaint(), 0);
+    EXPECT_EQ(Shows(transcript(), "Maintenance has already been run today - aborting. . ."), !c.runs);
+    EXPECT_FALSE(Shows(transcript(), "Maintenace file missing"));
+    EXPECT_EQ(ReadWholeFile("ACCOUNTS.DAT") != before, c.runs);
+    EXPECT_EQ(ReadWholeFile("MAINT.DAT"),
+              c.runs ? "Kelvane v1.00\r\nMaintenance last run on:\r\n12-14-2026\r\n" : c.maintDat);
+  }
+}
+
+TEST_F(MaintenanceTest, SecondRunTheSameDayChangesNothing) {
+  PutAccounts({With("ANN ABLE", 100, 0, 50)});
+  EXPECT_EQ(RunMaint(), 0);
+  const std::string accounts = ReadWholeFile("ACCOUNTS.DAT");
+  const std::string notes = ReadWholeFile("MESSAGES.DAT");
+  const std::string maintDat = ReadWholeFile("MAINT.DAT");
+  ResetCall();
+  FakeSetClock(23, 59, 0);
+  EXPECT_EQ(RunMaint(), 0);
+  EXPECT_TRUE(Shows(transcript(), "Maintenance has already been run today - aborting. . ."));
+  EXPECT_EQ(ReadWholeFile("ACCOUNTS.DAT"), accounts);
+  EXPECT_EQ(ReadWholeFile("MESSAGES.DAT"), notes);
+  EXPECT_EQ(ReadWholeFile("MAINT.DAT"), maintDat);
+}
+
+TEST_F(MaintenanceTest, DebugLinesAndEveryRecordTaxedWithoutARichMark) {
+  Limits l;
+  l.taxRich = 5;
+  l.richAccount = 0;
+  WriteSettings(l);
+  PutAccounts({With("DELETED", 0, 0, 0)});
+  EXPECT_EQ(RunMaint("/D /M"), 0);
+  const std::string& t = transcript();
+  EXPECT_TRUE(Shows(t, "\xFE DEBUG: TaxRich= 5 \r\n\xFE DEBUG: RichAccount%= 0 \r\n"
+                       "\xFE DEBUG: LoanInterest= 5 \r\n"));
+  EXPECT_TRUE(Shows(t, "\xFE DEBUG:  TaxRich= .05 \r\n  - Taxing DELETED 0 minutes.\r\n"));
+  EXPECT_EQ(Accounts()[0].NoteWaiting, 1);
+}
+
+// The run made while two door processes bank: ANN deposits and BOB gives
+// to ANN. Tax 0 % keeps the balances exact; every account still gets its
+// note. Nothing a node did may be lost, nor anything the run did.
+TEST_F(MaintenanceTest, RunWhileDoorProcessesDepositAndGive) {
+  Limits l;
+  l.maxDepositDaily = 999;
+  l.maxTimeInBank = 9999;
+  l.maxTimeTransferDaily = 999;
+  l.taxRich = 0;
+  l.richAccount = 1;
+  WriteSettings(l);
+  constexpr int kOthers = 3000, kSteps = 8;
+  std::vector<Account> bank = {With("ANN ABLE", 100, 0, 0), With("BOB BAKER", 500, 0, 0)};
+  bank[0].TimeDepositedToday = 40;
+  bank[0].TimeWithdrawnToday = -40;
+  for (int i = 0; i < kOthers; ++i) bank.push_back(With("OTHER " + std::to_string(i), 50, 0, 0));
+  PutAccounts(bank);
+
+  SharedBarrier start(3);
+  std::vector<pid_t> children;
+  for (int node = 0; node < 3; ++node) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::alarm(60);
+      ResetCall();
+      if (node == 2) {
+        start.Wait();
+        _exit(RunMaint() == 0 ? 0 : 1);
+      }
+      LogIn(node == 0 ? "ANN ABLE" : "BOB BAKER");
+      FakeAct([&] { start.Wait(); });
+      for (int i = 0; i < kSteps; ++i) FakeType(node == 0 ? "DT\r10\r " : "TT\r1\r1\r5\r");
+      FakeType("Q\r");
+      _exit(Run() == 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_FALSE(PathExists("KVERROR.LOG"));
+  std::vector<Account> a = Accounts();
+  ASSERT_EQ(a.size(), bank.size());
+  EXPECT_EQ(a[0].TimeBalance, 100 + kSteps * 10 + kSteps * 5);
+  EXPECT_EQ(a[1].TimeBalance, 500 - kSteps * 5);
+  // The counters were reset once, at some moment among the deposits.
+  EXPECT_GE(a[0].TimeDepositedToday, 0);
+  EXPECT_LE(a[0].TimeDepositedToday, kSteps * 10);
+  EXPECT_EQ(a[0].TimeDepositedToday % 10, 0);
+  EXPECT_EQ(a[0].TimeWithdrawnToday, -a[0].TimeDepositedToday);
+  EXPECT_LE(a[1].TimeDepositedToday, 0);
+  EXPECT_GE(a[1].TimeDepositedToday, -kSteps * 5);
+  int taxNotes = 0, gifts = 0;
+  for (const Note& n : Notes()) {
+    taxNotes += n.FromAcct == 0 ? 1 : 0;
+    gifts += n.FromAcct == 2 ? 1 : 0;
+  }
+  EXPECT_EQ(taxNotes, static_cast<int>(bank.size()));
+  EXPECT_EQ(gifts, kSteps);
+  for (const Account& x : a) EXPECT_EQ(x.NoteWaiting, 1) << x.AcctName;
+}
+
+}  // namespace
+}  // namespace kv
