@@ -7,21 +7,32 @@ FUZZ := build-fuzz
 # Seconds each fuzz target runs in `make test`.
 FUZZ_SECONDS ?= 5
 
-.PHONY: all deps build run test test-fast bench clean
+.PHONY: all deps deps-door build run test test-fast bench clean
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
+# Only what building the door itself needs.
+deps-door:
+	@scripts/install-deps.sh --door
+
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# Configured again each time: a folder first configured by make run, before
+# the test tools were installed, then gets its tests.
 build: deps $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD) > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Starts the door in local mode on a demo bank in demo/.
-run: build
+# Starts the door in local mode on a demo bank in demo/: builds the door
+# alone, so it starts as soon as it is compiled (tests are built by make
+# test and make build).
+run: deps-door
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) --target kelvane -j $(JOBS)
 	@scripts/make-demo.sh demo
 	cd demo && ../$(BUILD)/kelvane KELVANE.CFG LOCAL
 

@@ -88,6 +88,7 @@ struct BankState {
   // QuickBBS exit file, read at sign-in, written back on the way out.
   std::string ExitInfoName;
   std::string ExitRecord;  // the record's bytes, exactly as read
+  int ExitInfoSettled = 0;  // 1 once the call is settled into it
 
   int StartHour = 0;
   int StartMinute = 0;

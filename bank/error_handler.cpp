@@ -2,6 +2,7 @@
 #include "bank/error_handler.h"
 
 #include "bank/account_file.h"
+#include "doorkit/caller_text.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
 #include "doorkit/number_text.h"
@@ -28,7 +29,7 @@ void ErrorHandler(int number) {
   SetLocalColour(31, 0);
   LocalWrite("*** DOUBLE CHECK THAT YOU ARE PUTTING YOUR CONFIG. FILE FIRST!!! ***", 1);
   SetLocalColour(7, 0);
-  std::string name = gCaller.UserName.empty() ? "maintenance" : gCaller.UserName;
+  std::string name = gCaller.UserName.empty() ? "maintenance" : HarmlessText(gCaller.UserName);
   try {
     AppendTextLine("KVERROR.LOG", "Error " + NumberItem(number) + " occurred on " + TimeOfDay() +
                                       ", " + DateText() + " while user " + name + " was online.");

@@ -6,10 +6,10 @@
 #include "bank/exit_info.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 
 #include "bank/bank_state.h"
+#include "doorkit/call_time.h"
 #include "doorkit/door_state.h"
 #include "doorkit/number_text.h"
 #include "platform/files.h"
@@ -45,14 +45,14 @@ void SetExitField(int offset, int16_t value) {
   gBank.ExitRecord[static_cast<size_t>(offset) + 1] = static_cast<char>(bits >> 8);
 }
 
-// Minutes spent in the door from the hour and minute of the clock: one
-// change of hour is counted once, as the start hour and minute allow.
+// Minutes spent in the door: the minutes of the day between the start and
+// now, across midnight, on the call clock that the minutes left are
+// counted on (so that a caller who banks nothing is settled at 0, whatever
+// hours passed and whatever the wall clock did meanwhile).
 int TimeSpentInDoor() {
-  std::string now = TimeOfDay();  // "hh:mm:ss"
-  int hour = std::atoi(now.substr(0, 2).c_str());
-  int minute = std::atoi(now.substr(3, 2).c_str());
-  if (hour == gBank.StartHour) return minute - gBank.StartMinute;
-  return 60 - gBank.StartMinute + minute;
+  int now = WholeSeconds() / 60;
+  int start = gBank.StartHour * 60 + gBank.StartMinute;
+  return ((now - start) % 1440 + 1440) % 1440;
 }
 
 }  // namespace
@@ -62,6 +62,12 @@ void ReadExitInfo() {
   std::string bytes = ReadWholeFile(gBank.ExitInfoName);
   if (bytes.size() < kShortestRecord) RaiseError(62, gBank.ExitInfoName);
   gBank.ExitRecord = std::move(bytes);
+}
+
+void SettleExitInfo() {
+  if (gBank.QbbsMode <= 0 || gBank.ExitInfoSettled == 1) return;
+  gBank.ExitInfoSettled = 1;
+  WriteExitInfo();
 }
 
 int16_t ExitField(int offset) {
@@ -84,8 +90,10 @@ void WriteExitInfo() {
       (gBank.QbbsMode == 2 ? " using QuickBBS 2.80" : " using QuickBBS 2.76+"));
   int16_t timeSpent = Saturate(TimeSpentInDoor());
   log("DEBUG:  TimeSpent% = " + NumberItem(timeSpent));
+  // Against the minutes the call was held to: a board that gives more
+  // than a day's minutes loses none that the caller did not bank.
   int16_t timeModifier =
-      Saturate(static_cast<long>(RoundHalfEven(gDoor.TimeLeft - gCaller.StartMinutes)));
+      Saturate(static_cast<long>(RoundHalfEven(gDoor.TimeLeft - HeldStartMinutes())));
   log("DEBUG:  TimeModifier% = " + NumberItem(timeModifier));
 
   // A sum beyond the 16-bit fields stops at their limit rather than wrap

@@ -25,6 +25,11 @@ void ReadExitInfo();
 // writes it back over the same bytes and, with /D, logs the figures to
 // DEBUG.LOG; error 53 when the exit file has gone meanwhile.
 void WriteExitInfo();
+// Settles the call into the exit file once per call (on QuickBBS boards
+// only): by "Q" before the sign-off, else by the door exit on any other way
+// out that writes the drop file back (time-out, time up, lost carrier, the
+// sysop's return key). The error handler's exit does not settle.
+void SettleExitInfo();
 // A signed 16-bit field of the exit record; 62 past its end.
 int16_t ExitField(int offset);
 

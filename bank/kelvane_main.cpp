@@ -48,9 +48,20 @@ void PrintPage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  kv::ConsoleOpen();
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first == "--version") {
+    std::printf("Kelvane %s\n", kv::kDoorVersion + 1);
+    return 0;
+  }
+  // The usage screen asked for is printed as a command's output, not painted.
+  const bool help = kv::IsHelpWord(first);
+  if (!help) kv::ConsoleOpen();
   int code = kv::RunKelvane(CommandLine(argc, argv));
+  // The last words of a call (the farewell, "Carrier Dropped...", the
+  // time-out) reach the terminal before it is given back. A failed start's
+  // screen is printed once, after it.
+  if (code == 0) kv::ConsolePaint();
   kv::ConsoleClose();
-  if (code != 0) PrintPage();
+  if (code != 0 || help) PrintPage();
   return code;
 }

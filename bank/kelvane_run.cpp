@@ -12,6 +12,7 @@
 #include "bank/main_menu.h"
 #include "bank/settings.h"
 #include "bank/sign_in.h"
+#include "doorkit/call_time.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
@@ -101,8 +102,12 @@ void RunDoor(const std::string& commandLine) {
     UsageScreen();
     EndProgram(1);
   }
+  if (IsHelpWord(words[0])) {
+    UsageScreen();
+    EndProgram(0);
+  }
   gDoor.DoorName = "Kelvane";
-  gDoor.DoorVersion = "v1.00";
+  gDoor.DoorVersion = kDoorVersion;
   SetLocalColour(7, 0);
   gBank.SettingsFile = words[0];
   gBank.QbbsMode = 0;
@@ -122,15 +127,18 @@ void RunDoor(const std::string& commandLine) {
   ReadBankSettings(0);
   gDoor.FilterControlKeys = 1;
   gDoor.InputColour = 15;
-  std::string now = TimeOfDay();
-  gBank.StartHour = std::stoi(now.substr(0, 2));
-  gBank.StartMinute = std::stoi(now.substr(3, 2));
-  gBank.StartSecond = std::stoi(now.substr(6, 2));
+  // On the call clock, as the minutes left and the minutes spent are.
+  const int now = WholeSeconds();
+  gBank.StartHour = now / 3600;
+  gBank.StartMinute = now / 60 % 60;
+  gBank.StartSecond = now % 60;
   SignIn();
   MainMenu();
 }
 
 }  // namespace
+
+bool IsHelpWord(const std::string& word) { return word == "--help" || word == "-h" || word == "/?"; }
 
 int RunKelvane(const std::string& commandLine) {
   // A file that may grow no further (a file-size limit) then fails its

@@ -81,9 +81,7 @@ void DrawMenu() {
   gDoor.ExitQuoteColour = 7;
   gDoor.ReturnTextColour = 9;
   gBank.Quotes = FarewellQuotes();
-  std::minstd_rand random(static_cast<unsigned>(SecondsSinceMidnight()) + 1u);
-  std::uniform_int_distribution<size_t> pick(0, gBank.Quotes.size() - 1);
-  gDoor.ExitQuote = gBank.Quotes[pick(random)];
+  gDoor.ExitQuote = PickFarewellQuote();
   DoorPrint(gDoor.BoardName, 0, 0, 15);
   gDoor.ReturnText = "@X09Returning to @X0F" + gDoor.BoardName + "@X09. . . ";
   DoorPrint(" presents ", 0, 0, 14);
@@ -204,6 +202,13 @@ bool Serve(const std::string& answer) {
 }
 
 }  // namespace
+
+std::string PickFarewellQuote() {
+  static std::mt19937 random{std::random_device{}()};
+  const std::vector<std::string>& quotes = FarewellQuotes();
+  std::uniform_int_distribution<size_t> pick(0, quotes.size() - 1);
+  return quotes[pick(random)];
+}
 
 void MainMenu() {
   for (;;) {

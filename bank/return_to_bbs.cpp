@@ -55,7 +55,7 @@ void SignOffScreen() {
 void ReturnToBbs() {
   ClearScreen();
   SaveAccount();
-  if (gBank.QbbsMode > 0) WriteExitInfo();
+  SettleExitInfo();
   CloseBankFiles();
   SignOffScreen();
   ExitDoor();

@@ -13,7 +13,9 @@
 #include "bank/bank_state.h"
 #include "bank/exit_info.h"
 #include "bank/loan_office.h"
+#include "bank/transfer_notes.h"
 #include "doorkit/call_time.h"
+#include "doorkit/caller_text.h"
 #include "doorkit/door_exit.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_startup.h"
@@ -98,7 +100,7 @@ bool FindOrCreateAccount() {
   ClearScreen();
   for (const std::string& line : lines) DoorPrint(line, 0, 1, 12);
   NewLines(1);
-  AppendTextLine("KVERROR.LOG", "Caller " + gCaller.UserName + " was turned away on " +
+  AppendTextLine("KVERROR.LOG", "Caller " + HarmlessText(gCaller.UserName) + " was turned away on " +
                                     TimeOfDay() + ", " + DateText() + ": " + why);
   CloseBankFiles();
   ExitDoor();
@@ -123,9 +125,9 @@ void ShowWaitingNotes() {
       sender = TrimSpaces(gBank.Acct.AcctName);
       ReadAccount(gBank.AcctNum);
     }
-    DoorPrint("You have a message waiting for you from " + sender + ":", 0, 1, 14);
+    DoorPrint("You have a message waiting for you from " + CallerText(sender) + ":", 0, 1, 14);
     NewLines(1);
-    DoorPrint(note.NoteText, 0, 1, 11);
+    DoorPrint(NoteShown(note.NoteText), 0, 1, 11);
     NewLines(1);
     DoorPrintPlain("@WAIT@", 1);
     gBank.Acct.NoteWaiting = 0;
@@ -228,6 +230,9 @@ void SignIn() {
   } else {
     gBank.KiloLeft = Saturate(RoundHalfEven(gCaller.ByteLimit));
   }
+
+  // From here on every way out of the door settles with a QuickBBS board.
+  if (gBank.QbbsMode > 0) gDoor.SettleWithBbs = SettleExitInfo;
 
   if (gBank.Acct.NoteWaiting == 1) ShowWaitingNotes();
   if (gBank.Acct.TimeLoan > 0 || gBank.Acct.KiloLoan > 0) CollectLoan();

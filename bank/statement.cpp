@@ -7,6 +7,7 @@
 
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
+#include "doorkit/caller_text.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
@@ -46,7 +47,8 @@ void ShowStatement(int form) {
   const BankSettings& s = gBank.Settings;
 
   Line(Rule(64), 12);
-  Line(PadTo("@X0FStatement For: @X0A" + gBank.AcctNameTrimmed, 48) + "@X0FAccount #: @X0A" +
+  Line("@X0FStatement For: @X0A" + CallerText(PadTo(gBank.AcctNameTrimmed, 25)) +
+           "@X0FAccount #: @X0A" +
            NumberText(gBank.AcctNum),
        15);
   Line(Rule(64), 12);
@@ -106,11 +108,14 @@ void ListAccounts() {
     }
     ReadAccount(static_cast<int16_t>(r));
     const Account& a = gBank.Acct;
-    std::string body = PadTo(Trim(a.AcctName), 27) + TrimmedNumber(a.TimeBalance);
-    body = PadTo(body, 38) + TrimmedNumber(a.KiloBalance);
-    body = PadTo(body, 51) + TrimmedNumber(a.TimeLoan);
-    body = PadTo(body, 58) + (a.NoteWaiting == 1 ? "Y" : "N");
-    Line((r < 10 ? " " : "") + NumberText(r) + " " + body, 7);
+    // The name is the holder's own text, shown as stored; the figures
+    // stand at columns 28, 39, 52 and 59 behind it.
+    std::string figures = PadTo(TrimmedNumber(a.TimeBalance), 11) + TrimmedNumber(a.KiloBalance);
+    figures = PadTo(figures, 24) + TrimmedNumber(a.TimeLoan);
+    figures = PadTo(figures, 31) + (a.NoteWaiting == 1 ? "Y" : "N");
+    Line((r < 10 ? " " : "") + NumberText(r) + " " + CallerText(PadTo(Trim(a.AcctName), 27)) +
+             figures,
+         7);
   }
 
   ReadAccount(gBank.AcctNum);

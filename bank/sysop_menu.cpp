@@ -16,6 +16,8 @@
 #include "bank/ask_account.h"
 #include "bank/bank_state.h"
 #include "bank/statement.h"
+#include "bank/transfer_notes.h"
+#include "doorkit/caller_text.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_startup.h"
@@ -36,10 +38,7 @@ int16_t PickAccount(const std::string& prompt, int colour) {
   return u;
 }
 
-// Names and notes are the callers' own text: shown as typed.
-std::string Shown(const std::string& text) { return text; }
-
-std::string NameOf(const Account& a) { return Shown(TrimSpaces(a.AcctName)); }
+std::string NameOf(const Account& a) { return CallerText(TrimSpaces(a.AcctName)); }
 
 // Sets fields of account u to the sysop's figures, then reads the caller's
 // own record back (the sysop's own account takes the new figures at once).
@@ -117,7 +116,7 @@ void ViewMessages() {
               0, 1, 15);
     std::string text = note.NoteText;
     text.erase(text.find_last_not_of(' ') + 1);
-    DoorPrint(Shown(text), 0, 1, 14);
+    DoorPrint(NoteShown(text), 0, 1, 14);
   }
   DoorPrintPlain("@WAIT@", 1);
 }

@@ -20,6 +20,7 @@
 #include "bank/bank_state.h"
 #include "bank/send_note.h"
 #include "bank/statement.h"
+#include "bank/transfer_notes.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
@@ -152,7 +153,7 @@ bool Gift(int kind, const KindTexts& t) {
     if (refusal.pause > 0) Pause(refusal.pause);
     return false;
   }
-  LeaveNote("@X0BI gave you @X0E" + TrimmedNumber(amount) + " @X0B" + t.unit + "!", other);
+  LeaveNote(GiftNoteText(amount, t.unit), other);
   DoorPrint(t.done, 0, 1, 10);
   Pause(3);
   return true;
@@ -163,9 +164,7 @@ bool Request(const KindTexts& t) {
   const int16_t other = AskAccountNumber(t.requestAccount, 15);
   if (other == 0) return false;
   const int16_t amount = AskNumber(t.requestAmount, 3, 12);
-  LeaveNote("@X0BCan I have @X0E" + TrimmedNumber(amount) + " @X0B" + t.unit +
-                " from you please?!",
-            other);
+  LeaveNote(RequestNoteText(amount, t.unit), other);
   DoorPrint("Your request has been saved as a note to the user,", 0, 1, 10);
   DoorPrint("and they will see it next time they get on!", 0, 1, 10);
   DoorPrintPlain("@WAIT@", 1);

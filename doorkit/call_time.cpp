@@ -1,7 +1,9 @@
 // The caller's time budget and its warnings.
 #include "doorkit/call_time.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "doorkit/door_exit.h"
 #include "doorkit/door_output.h"
@@ -10,7 +12,17 @@
 
 namespace kv {
 
-int WholeSeconds() { return static_cast<int>(std::floor(SecondsSinceMidnight())); }
+double CallClock() {
+  if (gDoor.ClockStartSecond < 0) {
+    gDoor.ClockStartSecond = SecondsSinceMidnight();
+    gDoor.ClockStartMonotonic = MonotonicSeconds();
+  }
+  return gDoor.ClockStartSecond + (MonotonicSeconds() - gDoor.ClockStartMonotonic);
+}
+
+int WholeSeconds() { return static_cast<int>(std::floor(CallClock())) % 86400; }
+
+float HeldStartMinutes() { return std::clamp(gCaller.StartMinutes, 0.0f, 1439.0f); }
 
 float MinutesLeft() {
   int now = WholeSeconds() / 60;
@@ -39,12 +51,22 @@ void CreditElapsed(double startSecond) {
 
 namespace {
 
+// The colours in use when a warning interrupts a print or an input: the
+// warning's red is not left on for the text and keys that follow.
+void SelectColoursAgain(int fg, int bg) {
+  std::string seq;
+  SelectColour(seq, fg, bg);
+  SendRemote(seq);
+}
+
 void Warn(int minutes, const char* text, float left) {
   if (gDoor.LastWarning != minutes && left == static_cast<float>(minutes)) {
+    const int fg = gDoor.CurrentFg, bg = gDoor.CurrentBg;
     gDoor.TimeCheckFlag = "N";
     NewLines(1);
     DoorPrint(text, 1, 1, 12);
     gDoor.LastWarning = minutes;
+    SelectColoursAgain(fg, bg);
   }
 }
 

@@ -1,11 +1,21 @@
 // The caller's time budget, held as the minute of the day at which the call
 // must end (EndMinute), so that no timer runs: every print and every pass of
 // the input loop recomputes the minutes left from the clock. Owns EndMinute,
-// TimeAdjusted, LastWarning and TimeCheckFlag of DoorState.
+// TimeAdjusted, LastWarning, TimeCheckFlag and the call clock of DoorState.
+//
+// The call clock: every length of time (minutes left, deadlines, pauses,
+// a chat's minutes, the minutes spent in the door) is measured on the time
+// of day at which the clock was first read, moved on by a clock that never
+// jumps. So daylight saving and a sysop setting the clock neither give nor
+// take a caller's minute; the time of day shown stays the real one.
 #pragma once
 
 namespace kv {
 
+// The minutes the call started with as the door holds them: the BBS's
+// StartMinutes kept within one day (0 to 1439), since the end of the call
+// is a minute of the day. What the caller banked is measured against this.
+float HeldStartMinutes();
 // Minutes the caller has left, 0 to 1439.
 float MinutesLeft();
 // Adds minutes to the call (negative: takes them away), never taking more
@@ -15,7 +25,10 @@ void AdjustTime(float& minutes);
 void CreditElapsed(double startSecond);
 // The 5, 3 and 1-minute warnings, and the end of the call at 0.
 void TimeWarnings(float left);
-// Whole seconds since midnight.
+// Seconds since midnight on the call clock, with fraction; it goes on past
+// 86400 after midnight rather than wrap.
+double CallClock();
+// Whole seconds since midnight on the call clock, 0 to 86399.
 int WholeSeconds();
 
 }  // namespace kv

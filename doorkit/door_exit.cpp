@@ -42,6 +42,7 @@ void ExitDoor() {
       DoorPrint("@X0EReturning you to @BOARDNAME@ @X0D. . . @X0FPlease wait @X0D. . .", 0, 1, 14);
     }
   }
+  if (gDoor.SettleWithBbs != nullptr) gDoor.SettleWithBbs();
   WriteDropFile();
   // Linux has no DOS sharing-retry setting to put back (NetworkFlag).
   if (gDoor.BaudRate != 1 && gDoor.ComName != "COM0:") {

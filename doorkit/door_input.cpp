@@ -1,5 +1,6 @@
 // Door input: the prompt-and-answer loop, the caller's keys, the carrier
 // test and the timed pause.
+#include "doorkit/caller_text.h"
 #include "doorkit/door_input.h"
 
 #include <algorithm>
@@ -37,8 +38,9 @@ int NewDeadline() { return (WholeSeconds() + gDoor.InactivitySeconds) % kDay; }
 // next minute (minutes left and the clock on the status line change then)
 // or the inactivity deadline.
 int WaitMilliseconds(int deadline) {
-  double now = SecondsSinceMidnight();
-  double toMinute = 60.0 - std::fmod(now, 60.0);
+  double now = std::fmod(CallClock(), kDay);
+  // Minutes left change on the call clock, the time shown on the wall clock.
+  double toMinute = std::min(60.0 - std::fmod(now, 60.0), 60.0 - std::fmod(SecondsSinceMidnight(), 60.0));
   int secondsToDeadline = ((deadline - static_cast<int>(now)) % kDay + kDay) % kDay;
   double toDeadline = secondsToDeadline - (now - std::floor(now));
   double wait = std::min(toMinute, toDeadline);
@@ -55,7 +57,7 @@ void ShowPrompt(const std::string& prompt, int lineEnds, int colour) {
   gDoor.LineCount = 0;
   DoorPrint(prompt, 0, 0, colour);
   if (lineEnds > 0) NewLines(lineEnds);
-  DoorPrint(gDoor.InputText, 0, 0, gDoor.InputColour);
+  DoorPrint(CallerText(gDoor.InputText), 0, 0, gDoor.InputColour);
   SelectInputColour(gDoor.InputColour);
 }
 
@@ -83,6 +85,7 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
   }
 
   for (;;) {
+    if (!RemoteMode() && CarrierPresent() == 0) CarrierLoss();
     gDoor.TimeLeft = MinutesLeft();
     if (gDoor.TimeLeft < 7) TimeWarnings(gDoor.TimeLeft);
     if (DeadlineReached(WholeSeconds(), deadline)) {
@@ -166,24 +169,24 @@ std::string CallerKey() {
 }
 
 int CarrierPresent() {
-  if (!RemoteMode()) return 1;
+  // In local mode the console is the line: its hang-up is a lost carrier
+  // (once; the carrier-loss steps then run to their end).
+  if (!RemoteMode()) return ConsoleHungUp() && gDoor.CarrierLost == 0 ? 0 : 1;
   ModemStatus status;
   ComModemStatus(gDoor.ComPort, status);
   return status.carrierDetect;
 }
 
 void Pause(int seconds) {
-  int end = WholeSeconds() + seconds;
-  if (end >= kDay) end -= kDay;
-  bool pastMidnight = end < WholeSeconds();
+  // Whole seconds of the call clock, which neither jumps nor wraps.
+  const double end = std::floor(CallClock()) + seconds;
   for (;;) {
-    int now = WholeSeconds();
-    bool waiting = pastMidnight ? end < now : now < end;
-    if (!waiting) break;
+    double now = CallClock();
+    if (std::floor(now) >= end) break;
     if (CarrierPresent() == 0) CarrierLoss();
     // Sleep to the next second, in slices short enough that a hang-up is
     // seen at once.
-    double frac = SecondsSinceMidnight() - std::floor(SecondsSinceMidnight());
+    double frac = now - std::floor(now);
     int toNextSecond = static_cast<int>(std::ceil((1.0 - frac) * 1000.0));
     SleepMs(std::clamp(toNextSecond, 1, kCarrierCheckMs));
   }

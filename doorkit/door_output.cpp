@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "doorkit/call_time.h"
+#include "doorkit/caller_text.h"
 #include "doorkit/centring.h"
 #include "doorkit/door_exit.h"
 #include "doorkit/door_input.h"
@@ -104,7 +105,16 @@ void SelectColour(std::string& sequence, int fg, int bg) {
   if (fg == -5) return;
   sequence = AnsiColour(fg, bg);
   SetLocalColour(fg, bg);
-  if (gDoor.AnsiOn == 0) sequence.clear();
+  if (gDoor.AnsiOn == 0) {
+    sequence.clear();
+  } else {
+    // A bold colour's sequence starts with 1 and so keeps the terminal
+    // blinking: after a blinking colour the attributes are reset first.
+    if (gDoor.BlinkSent == 1 && fg <= 15 && sequence.compare(2, 2, "0;") != 0) {
+      sequence.insert(2, "0;");
+    }
+    gDoor.BlinkSent = fg > 15 ? 1 : 0;
+  }
   gDoor.CurrentFg = fg;
   gDoor.CurrentBg = bg;
 }
@@ -122,6 +132,14 @@ void ShowText(const std::string& text) {
   size_t i = 0;
   while (i < n) {
     char c = text[i];
+    if (c == kCallerTextStart) {
+      // A caller's own text: shown as it reads, nothing in it interpreted.
+      size_t end = text.find(kCallerTextEnd, i + 1);
+      if (end == std::string::npos) end = n;
+      run += HarmlessText(text.substr(i + 1, end - i - 1));
+      i = end + 1;
+      continue;
+    }
     if (c != '@') {
       run.push_back(c);
       ++i;
@@ -137,12 +155,14 @@ void ShowText(const std::string& text) {
       bool ansi = gDoor.AnsiOn == 1;
       if (kind == 'b') {
         if (ansi) SendRemote("\x1b[5m");
+        if (ansi) gDoor.BlinkSent = 1;
         SetLocalColour(gDoor.CurrentFg + 16, gDoor.CurrentBg);
       } else if (kind == 'i') {
         if (ansi) SendRemote("\x1b[7m");
         SetLocalColour(gDoor.CurrentBg, gDoor.CurrentFg & 7);
       } else {
         if (ansi) SendRemote("\x1b[0m");
+        if (ansi) gDoor.BlinkSent = 0;
         SetLocalColour(gDoor.CurrentFg, gDoor.CurrentBg);
       }
       i += 3;
@@ -160,7 +180,9 @@ void ShowText(const std::string& text) {
       if (close == std::string::npos) {
         i += 2;  // a lone "@" and the character after it show nothing
       } else {
-        std::string expansion = ExpandMacro(text.substr(i, close - i + 1));
+        // A macro may bring a caller's field (a name, a city): its control
+        // bytes are made harmless too.
+        std::string expansion = HarmlessText(ExpandMacro(text.substr(i, close - i + 1)));
         SendRemote(expansion);
         LocalWrite(expansion, 0);
         i = close + 1;

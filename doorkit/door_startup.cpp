@@ -32,6 +32,21 @@ std::string DeleteText(const std::string& text, int from, int to) {
   return front + back;
 }
 
+std::string CleanName(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    auto u = static_cast<unsigned char>(c);
+    bool blank = u <= 32 || u == 127;
+    if (!blank) {
+      out.push_back(c);
+    } else if (!out.empty() && out.back() != ' ') {
+      out.push_back(' ');
+    }
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 std::string UpperCase(std::string text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -165,6 +180,9 @@ void CommonStepsBeforeReading() {
 }
 
 void CommonStepsAfterReading() {
+  // Whatever the drop file held, the name is cleaned before it is split,
+  // shown or matched against the bank's records.
+  gCaller.UserName = CleanName(gCaller.UserName);
   size_t space = gCaller.UserName.find(' ');
   if (gDoor.DropType == "RBBS") {
     // DORINFOn.DEF gives the first and last names on lines of their own.
@@ -179,8 +197,7 @@ void CommonStepsAfterReading() {
   // The end of the call is a minute of the day, so the budget must lie
   // within one day: more than 1439 minutes would wrap round to a few, and
   // a BBS's negative time left to nearly a whole day.
-  float budget = std::clamp(gCaller.StartMinutes, 0.0f, 1439.0f);
-  gDoor.EndMinute = static_cast<float>(WholeSeconds() / 60) + budget;
+  gDoor.EndMinute = static_cast<float>(WholeSeconds() / 60) + HeldStartMinutes();
   gDoor.TimeLeft = MinutesLeft();
   gDoor.StartTime = TimeOfDay().substr(0, 5);
   // The sysop is the caller whose name is the configured sysop name. (A

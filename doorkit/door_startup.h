@@ -22,6 +22,11 @@ std::string TrimSpaces(const std::string& text);
 // The text without its characters from position from to position to
 // (1-based, both included).
 std::string DeleteText(const std::string& text, int from, int to);
+// A caller's name as the door keeps it: control bytes become blanks,
+// blanks at both ends are dropped and every run of blanks inside becomes
+// one. Names are cleaned before anything cuts them to a record's width, so
+// that "BOB" and 22 blanks and more can never be taken for "BOB".
+std::string CleanName(const std::string& name);
 // The text in upper case (letters a-z only).
 std::string UpperCase(std::string text);
 // The steps InitDoor takes before any log-in: 8 data bits, the sysop's

@@ -33,12 +33,19 @@ struct DoorState {
   int CentreColumn = 0;
   int Window = 1;
   std::string TimeCheckFlag;
+  // 1 while the caller's terminal blinks: the last colour sent was a
+  // blinking one (16-31) or "@Xb", so the next colour must switch blink off.
+  int BlinkSent = 0;
 
   // Call time, in whole minutes held as single-precision numbers.
   float EndMinute = 0;
   float TimeAdjusted = 0;
   float TimeLeft = 0;
   int LastWarning = 0;
+  // The call clock: the time of day and the monotonic clock when it was
+  // first read (-1: not yet).
+  double ClockStartSecond = -1;
+  double ClockStartMonotonic = 0;
 
   // Input.
   std::string InputText;
@@ -67,6 +74,10 @@ struct DoorState {
   // The command line as the toolkit received it (upper case, no leading
   // blanks) and what is left of it after the options were cut out.
   std::string CommandLine;
+
+  // The bank's settlement with the BBS, which ExitDoor runs on every way
+  // out just before the drop file is written back (nullptr: none).
+  void (*SettleWithBbs)() = nullptr;
 
   // Goodbye texts handed to ExitDoor by the bank.
   std::string ExitQuote;

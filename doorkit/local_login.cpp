@@ -14,6 +14,7 @@ std::string LocalLine(int maxLen) {
   std::string line;
   int lastKey = WholeSeconds();
   for (;;) {
+    if (ConsoleHungUp()) EndProgram(1);  // nobody left to sign in
     std::string key = ConsoleKey();
     if (key.empty()) {
       // Nobody at the console for the keyboard time-out: give up rather
@@ -60,7 +61,7 @@ void LocalLogIn() {
     SetLocalColour(14, 0);
     LocalWrite("Please enter your full complete name? ", 0);
     SetLocalColour(15, 0);
-    name = TrimSpaces(LocalLine(40));
+    name = CleanName(LocalLine(40));
   }
   gCaller.UserName = UpperCase(name);
   SetLocalColour(10, 0);

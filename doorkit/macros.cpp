@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "doorkit/call_time.h"
+#include "doorkit/caller_text.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_startup.h"
@@ -115,6 +116,13 @@ std::string PlainText(const std::string& s) {
   std::string out;
   size_t i = 0;
   while (i < s.size()) {
+    if (s[i] == kCallerTextStart) {
+      size_t end = s.find(kCallerTextEnd, i + 1);
+      if (end == std::string::npos) end = s.size();
+      out += s.substr(i + 1, end - i - 1);
+      i = end + 1;
+      continue;
+    }
     if (s[i] != '@') {
       out.push_back(s[i++]);
       continue;

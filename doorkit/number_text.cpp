@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace kv {
 
@@ -62,7 +63,9 @@ double TextValue(const std::string& text) {
     if (expDigits) num += exp;
   }
   double v = std::strtod(num.c_str(), nullptr);
-  if (!std::isfinite(v)) return 0;
+  // Too large even for a double: held at the range's end, as a large
+  // value is, never read as 0.
+  if (std::isinf(v)) return std::copysign(std::numeric_limits<double>::max(), v);
   return v;
 }
 

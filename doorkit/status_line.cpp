@@ -1,4 +1,5 @@
 // The sysop's status lines and function keys.
+#include "doorkit/caller_text.h"
 #include "doorkit/status_line.h"
 
 #include <cmath>
@@ -108,7 +109,7 @@ void StatusLine() {
   } else {
     WriteAt(24, 1, "  ", 0, 7);
   }
-  WriteAt(24, 3, " (" + rate + ") " + gCaller.UserName, 0, 7);
+  WriteAt(24, 3, " (" + rate + ") " + HarmlessText(gCaller.UserName), 0, 7);
   PadToColumn(40);
   std::string flags = "(";
   if (gCaller.PrinterFlag == -1) flags += "P";

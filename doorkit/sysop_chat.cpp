@@ -1,4 +1,5 @@
 // Sysop chat.
+#include "doorkit/caller_text.h"
 #include "doorkit/sysop_chat.h"
 
 #include "doorkit/call_time.h"
@@ -13,8 +14,9 @@ void ChatStart(ChatState& chat, int& maxLen) {
   NewLines(3);
   DoorPrint("Sysop started chat at " + TimeOfDay().substr(0, 5), 0, 1, 15);
   NewLines(1);
-  std::string greeting = "Hello, " + gCaller.UserName + ". This is " + gDoor.SysopName + ". ";
-  DoorPrint(greeting, 0, 0, 10);
+  const std::string name = HarmlessText(gCaller.UserName);
+  std::string greeting = "Hello, " + name + ". This is " + gDoor.SysopName + ". ";
+  DoorPrint("Hello, " + CallerText(name) + ". This is " + gDoor.SysopName + ". ", 0, 0, 10);
   chat.savedInput = gDoor.InputText;
   gDoor.InputText = greeting;
   chat.savedMaxLen = maxLen;
@@ -49,7 +51,7 @@ void ChatWrap() {
   EraseBack(static_cast<int>(k) + 1);
   NewLines(1);
   gDoor.InputText = gDoor.InputText.substr(k + 1);
-  DoorPrint(gDoor.InputText, 0, 0, -5);
+  DoorPrint(CallerText(gDoor.InputText), 0, 0, -5);
 }
 
 }  // namespace kv

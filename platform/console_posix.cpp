@@ -12,6 +12,7 @@
 #define NCURSES_WIDECHAR 1
 #endif
 
+#include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -61,11 +62,14 @@ struct Console {
   bool brightColours = false;  // foregrounds 8-15 have colours of their own
   bool painted = false;        // `shown` holds what the terminal shows
   bool closeAtExit = false;    // ConsoleClose is registered with atexit
+  bool unicode = false;        // the locale encodes UTF-8: glyphs as Unicode
+  bool hungUp = false;         // the terminal went away: neither painted nor read
   VideoPage shown;
   std::deque<std::string> pending;  // keys read while waiting, not yet taken
 };
 
 Console gConsole;
+volatile std::sig_atomic_t gHangUpSignal = 0;
 
 const int kRestoredSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 struct sigaction gPreviousActions[4];
@@ -78,10 +82,14 @@ void OnFatalSignal(int signo) {
   std::raise(signo);
 }
 
+// The terminal hung up: noted, so that the door ends the call through its
+// own steps (the wait in poll() is cut short by the signal).
+void OnHangUp(int) { gHangUpSignal = 1; }
+
 void InstallSignalHandlers() {
   for (int i = 0; i < 4; ++i) {
     struct sigaction action {};
-    action.sa_handler = OnFatalSignal;
+    action.sa_handler = kRestoredSignals[i] == SIGHUP ? OnHangUp : OnFatalSignal;
     sigemptyset(&action.sa_mask);
     sigaction(kRestoredSignals[i], &action, &gPreviousActions[i]);
   }
@@ -132,10 +140,36 @@ void Rendition(uint8_t attr, attr_t& attrs, short& pair) {
   }
 }
 
+// True when the program's characters are UTF-8: the locale the terminal
+// gave, or else one of the UTF-8 locales a Linux machine normally has (a
+// BBS that starts its doors from a service often sets no locale at all).
+bool UseUtf8Locale() {
+  auto utf8 = [] { return std::string(nl_langinfo(CODESET)) == "UTF-8"; };
+  std::setlocale(LC_ALL, "");
+  if (utf8()) return true;
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    if (std::setlocale(LC_CTYPE, name) != nullptr && utf8()) return true;
+  }
+  std::setlocale(LC_CTYPE, "");
+  return false;
+}
+
+// A cell without Unicode: the terminal's line drawing for lines, corners
+// and blocks, an ASCII stand-in for every other character.
+void PaintNarrowCell(int row, int col, uint8_t ch, attr_t attrs, short pair) {
+  char line = Cp437LineDrawing(ch);
+  chtype glyph = line != 0 ? NCURSES_ACS(line) : static_cast<chtype>(Cp437Ascii(ch));
+  mvaddch(row, col, glyph | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
+}
+
 void PaintCell(int row, int col, const VideoCell& cell) {
   attr_t attrs;
   short pair;
   Rendition(cell.attr, attrs, pair);
+  if (!gConsole.unicode) {
+    PaintNarrowCell(row, col, cell.ch, attrs, pair);
+    return;
+  }
   wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
   cchar_t glyph;
   setcchar(&glyph, text, attrs, pair, nullptr);
@@ -246,7 +280,7 @@ std::string ReadKey() {
 void ConsoleOpen() {
   if (gConsole.open || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
   if (gConsole.screen == nullptr) {
-    std::setlocale(LC_ALL, "");
+    gConsole.unicode = UseUtf8Locale();
     gConsole.screen = newterm(nullptr, stdout, stdin);
     if (gConsole.screen == nullptr) return;  // unknown terminal: stay without one
     set_term(gConsole.screen);
@@ -276,18 +310,23 @@ void ConsoleClose() {
 
 bool ConsoleHasTerminal() { return gConsole.open; }
 
+bool ConsoleHungUp() {
+  if (gHangUpSignal != 0) gConsole.hungUp = true;
+  return gConsole.hungUp;
+}
+
 std::string ConsoleKey() {
   if (!gConsole.pending.empty()) {
     std::string key = gConsole.pending.front();
     gConsole.pending.pop_front();
     return key;
   }
-  if (!gConsole.open) return "";
+  if (!gConsole.open || ConsoleHungUp()) return "";
   return ReadKey();
 }
 
 void ConsolePaint() {
-  if (!gConsole.open) return;
+  if (!gConsole.open || ConsoleHungUp()) return;
   bool changed = false;
   if (!gConsole.painted) {
     clearok(stdscr, TRUE);
@@ -323,7 +362,8 @@ void ConsoleBeep(int /*hertz*/, int /*milliseconds*/) {
 void WaitForInput(int portFd, int timeoutMs) {
   ConsolePaint();
   if (!gConsole.pending.empty()) return;
-  if (gConsole.open) {
+  const bool console = gConsole.open && !ConsoleHungUp();
+  if (console) {
     // curses may hold bytes it already took from the terminal (the rest of
     // an escape sequence); poll() would not see them.
     std::string key = ReadKey();
@@ -335,9 +375,12 @@ void WaitForInput(int portFd, int timeoutMs) {
   }
   struct pollfd fds[2];
   nfds_t count = 0;
-  if (gConsole.open) fds[count++] = {STDIN_FILENO, POLLIN, 0};
+  if (console) fds[count++] = {STDIN_FILENO, POLLIN, 0};
   if (portFd >= 0) fds[count++] = {portFd, POLLIN, 0};
   poll(fds, count, timeoutMs < 0 ? 0 : timeoutMs);
+  // A terminal that has gone away reports it here, again and again, with
+  // or without a SIGHUP (a door in a session of its own gets none).
+  if (console && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) gConsole.hungUp = true;
 }
 
 void SleepMs(int milliseconds) {

@@ -28,6 +28,9 @@ struct FakeState {
   double elapsed = 0;    // seconds moved since reset, for due times
   bool headReady = false;
   int beeps = 0;
+  bool hungUp = false;
+  double jumpAt = -1;  // elapsed time at which the wall clock jumps
+  double jump = 0;
 };
 
 FakeState g;
@@ -44,23 +47,13 @@ void ArmHead() {
   g.nextDue = g.script.empty() ? -1 : g.elapsed + g.script.front().delay;
 }
 
-}  // namespace
+// Both clocks are kept on a grid of microseconds, so that many short waits
+// add up to whole seconds exactly on both of them.
+double Micro(double seconds) { return std::round(seconds * 1e6) / 1e6; }
 
-void FakeReset() {
-  g = FakeState{};
-  VideoReset();
-}
-
-void FakeSetClock(int hour, int minute, double second, int month, int day, int year) {
-  g.second = hour * 3600.0 + minute * 60.0 + second;
-  g.month = month;
-  g.day = day;
-  g.year = year;
-}
-
-void FakeAdvance(double seconds) {
-  g.elapsed += seconds;
-  g.second += seconds;
+// Moves the wall clock and its date by seconds, either way.
+void ShiftWall(double seconds) {
+  g.second = Micro(g.second + seconds);
   while (g.second >= 86400.0) {
     g.second -= 86400.0;
     if (++g.day > DaysInMonth(g.month, g.year)) {
@@ -71,6 +64,54 @@ void FakeAdvance(double seconds) {
       }
     }
   }
+  while (g.second < 0) {
+    g.second += 86400.0;
+    if (--g.day < 1) {
+      if (--g.month < 1) {
+        g.month = 12;
+        --g.year;
+      }
+      g.day = DaysInMonth(g.month, g.year);
+    }
+  }
+}
+
+}  // namespace
+
+void FakeReset() {
+  g = FakeState{};
+  VideoReset();
+}
+
+void FakeSetClock(int hour, int minute, double second, int month, int day, int year) {
+  double target = hour * 3600.0 + minute * 60.0 + second;
+  g.elapsed = Micro(g.elapsed + std::fmod(target - g.second + 86400.0, 86400.0));
+  g.second = target;
+  g.month = month;
+  g.day = day;
+  g.year = year;
+}
+
+void FakeAdvance(double seconds) {
+  if (g.jumpAt >= 0 && g.elapsed + seconds >= g.jumpAt) {
+    double before = Micro(g.jumpAt - g.elapsed);
+    g.elapsed = g.jumpAt;
+    ShiftWall(before + g.jump);
+    g.jumpAt = -1;
+    FakeAdvance(seconds - before);
+    return;
+  }
+  g.elapsed = Micro(g.elapsed + seconds);
+  ShiftWall(seconds);
+}
+
+void FakeWallJump(double seconds, double afterSeconds) {
+  if (afterSeconds <= 0) {
+    ShiftWall(seconds);
+    return;
+  }
+  g.jumpAt = Micro(g.elapsed + afterSeconds);
+  g.jump = seconds;
 }
 
 void FakeType(const std::string& keys, double delaySeconds) {
@@ -97,10 +138,12 @@ void FakeAct(std::function<void()> action, double delaySeconds) {
 
 int FakeKeysPending() { return static_cast<int>(g.script.size()); }
 int FakeBeeps() { return g.beeps; }
+void FakeHangUpConsole() { g.hungUp = true; }
 
 // ---- platform routines ----
 
 double SecondsSinceMidnight() { return g.second; }
+double MonotonicSeconds() { return g.elapsed; }
 
 std::string TimeOfDay() {
   int s = static_cast<int>(std::floor(g.second));
@@ -118,6 +161,7 @@ std::string DateText() {
 void ConsoleOpen() {}
 void ConsoleClose() {}
 bool ConsoleHasTerminal() { return false; }
+bool ConsoleHungUp() { return g.hungUp; }
 void ConsolePaint() {}
 void ConsoleBeep(int, int) { ++g.beeps; }
 

@@ -12,11 +12,17 @@ namespace kv {
 
 // Clock 12:00:00 on 12-14-2026, no keys, blank video page.
 void FakeReset();
-// Sets the clock to a moment of the day (and the date shown).
+// Sets the clock to a moment of the day (and the date shown). Time passes
+// to get there: the monotonic clock moves on by the time from the old
+// moment of the day to the new one (less than a day).
 void FakeSetClock(int hour, int minute, double second, int month = 12, int day = 14,
                   int year = 2026);
 // Moves the clock on; passing midnight moves the date one day.
 void FakeAdvance(double seconds);
+// Makes the wall clock alone jump by the given seconds (3600 when daylight
+// saving starts, -3600 when it ends) once afterSeconds more have passed;
+// with afterSeconds 0 it jumps at once. The monotonic clock never jumps.
+void FakeWallJump(double seconds, double afterSeconds = 0);
 // Scripts keys, one character each, typed after the given delay from the
 // moment the previous scripted key was taken.
 void FakeType(const std::string& keys, double delaySeconds = 0);
@@ -30,5 +36,7 @@ void FakeAct(std::function<void()> action, double delaySeconds = 0);
 int FakeKeysPending();
 // Number of local beeps sounded.
 int FakeBeeps();
+// The console's terminal goes away.
+void FakeHangUpConsole();
 
 }  // namespace kv

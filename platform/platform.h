@@ -48,7 +48,12 @@ struct ProgramExit {
 // ---- Clock -----------------------------------------------------------------
 
 // Seconds since midnight of the local time, with fraction: 0 <= s < 86400.
+// For what is shown and written; it jumps when daylight saving starts or
+// ends and when the clock is set.
 double SecondsSinceMidnight();
+// Seconds on a clock that never jumps (from an arbitrary start), for how
+// long something has lasted or is left.
+double MonotonicSeconds();
 // The time of day as "hh:mm:ss".
 std::string TimeOfDay();
 // Today's date as "mm-dd-yyyy".
@@ -63,6 +68,9 @@ void ConsoleOpen();
 void ConsoleClose();
 // True while the console paints onto a real terminal.
 bool ConsoleHasTerminal();
+// True once the console's terminal has gone away (hung up, closed, or
+// SIGHUP received); from then on it is neither painted nor read.
+bool ConsoleHungUp();
 // One key from the local keyboard, or "" when none waits. Ordinary keys are
 // one character; extended keys are character 0 followed by the scan code
 // (F3 61 ... F10 68, Alt-X 45, Alt-N 49, arrows 72/80/75/77).

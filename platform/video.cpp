@@ -67,4 +67,22 @@ std::string VideoRowText(int row) {
 
 char32_t Cp437ToUnicode(uint8_t ch) { return kCp437[ch]; }
 
+char Cp437Ascii(uint8_t ch) {
+  static const char kLow[] = "oo*****ooo?\?\?\?*><|!PS_|^v><L-^v";  // 1-31
+  static const char kHigh[] =                                    // 128-255
+      "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--?\?!<>"
+      "###|++++++|+++++++++-++++++++-+++++++++++++#####"
+      "aBGpSsutFTOd8fen=+><()/~o..vn2# ";
+  if (ch == 0) return ' ';
+  if (ch < 32) return kLow[ch - 1];
+  if (ch == 127) return '^';
+  if (ch < 128) return static_cast<char>(ch);
+  return kHigh[ch - 128];
+}
+
+char Cp437LineDrawing(uint8_t ch) {
+  static const char kLines[] = "aaaxuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl00000";
+  return ch >= 176 && ch <= 223 ? kLines[ch - 176] : '\0';
+}
+
 }  // namespace kv

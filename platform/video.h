@@ -34,5 +34,13 @@ void VideoReset();
 std::string VideoRowText(int row);
 // The Unicode code point that shows a code page 437 character.
 char32_t Cp437ToUnicode(uint8_t ch);
+// A printable ASCII stand-in for a code page 437 character, for terminals
+// that cannot show Unicode: lines become "-", "|" and "+", shades and
+// blocks "#", accented letters their plain letter.
+char Cp437Ascii(uint8_t ch);
+// For the line-drawing and block characters (176-223), the letter that
+// names the terminal's own line-drawing glyph in its alternate character
+// set ("q" a horizontal line, "l" a top-left corner ...); 0 for others.
+char Cp437LineDrawing(uint8_t ch);
 
 }  // namespace kv

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever the build and the tests need that this
-# machine lacks. Safe to run again: it installs nothing that is there.
+# machine lacks; with --door, only what building the door needs. Safe to run
+# again: it installs nothing that is there.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev
-          python3 python3-pexpect python3-pyte strace clang libclang-rt-14-dev)
+packages=(cmake ninja-build g++ pkg-config libncurses-dev)
+if [ "${1:-}" != "--door" ]; then
+  packages+=(libgtest-dev libbenchmark-dev python3 python3-pexpect python3-pyte strace
+             clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

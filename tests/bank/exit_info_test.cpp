@@ -104,15 +104,16 @@ TEST_F(ExitInfoTest, SettlementChangesOnlyTheThreeFieldsAndKeepsTheLength) {
   }
 }
 
-TEST_F(ExitInfoTest, TimeSpentCountsOneChangeOfHour) {
+TEST_F(ExitInfoTest, TimeSpentCountsEveryMinuteOfTheCall) {
   struct Case {
     int startHour, startMinute, hour, minute, spent;
   };
   const Case cases[] = {
       {10, 20, 10, 45, 25},
       {10, 58, 11, 3, 5},
-      {10, 58, 12, 3, 5},  // two hours on the clock, counted as one
+      {10, 58, 12, 3, 65},  // two changes of hour
       {23, 50, 0, 10, 20},
+      {22, 30, 1, 0, 150},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.startHour << ":" << c.startMinute << " to " << c.hour
@@ -125,6 +126,27 @@ TEST_F(ExitInfoTest, TimeSpentCountsOneChangeOfHour) {
     const std::string after = ReadWholeFile("EXITINFO.BBS");
     EXPECT_EQ(Get16(after, kTmLimit), 100 + c.spent);
     EXPECT_EQ(Get16(after, kElapsed), 100 - c.spent);
+  }
+}
+
+// A board may give more minutes than the call can hold (a day's): the
+// caller is settled against the 1439 minutes he was held to, so he loses
+// none of his 2000 that he did not bank.
+TEST_F(ExitInfoTest, StartAboveADayIsSettledOnWhatWasBanked) {
+  struct Case {
+    float timeLeft;
+    int tmLimit, elapsed;
+  };
+  for (const Case& c : {Case{1439, 2000, 40}, Case{1419, 1980, 60}}) {
+    SignedIn(ExitRecordBytes(704, 0, 40, 2000, 1000), 1, 0);
+    gCaller.StartMinutes = 2000;
+    gBank.StartHour = 12;
+    gBank.StartMinute = 0;
+    gDoor.TimeLeft = c.timeLeft;
+    WriteExitInfo();
+    const std::string after = ReadWholeFile("EXITINFO.BBS");
+    EXPECT_EQ(Get16(after, kTmLimit), c.tmLimit) << c.timeLeft;
+    EXPECT_EQ(Get16(after, kElapsed), c.elapsed) << c.timeLeft;
   }
 }
 

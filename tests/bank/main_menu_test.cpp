@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <random>
 #include <vector>
 
 #include "bank/bank_state.h"
+#include "bank/main_menu.h"
 #include "call_fixture.h"
 #include "doorkit/door_state.h"
 #include "platform/files.h"
@@ -36,6 +38,17 @@ TEST_F(MainMenuTest, NoCommandLineShowsTheUsageScreenAndTouchesNothing) {
   EXPECT_NE(transcript().find("  immediatly following the name of the config. file!"), std::string::npos);
   EXPECT_FALSE(PathExists("ACCOUNTS.DAT"));
   EXPECT_FALSE(PathExists("KVERROR.LOG"));
+}
+
+TEST_F(MainMenuTest, HelpWordsShowTheUsageScreen) {
+  for (const char* word : {"--help", "-h", "/?"}) {
+    ResetCall();
+    EXPECT_EQ(Run(word), 0) << word;
+    EXPECT_NE(transcript().find("KELVANE.EXE <full path> **ConfigFile** </M> <options>"),
+              std::string::npos)
+        << word;
+    EXPECT_FALSE(PathExists("KVERROR.LOG"));
+  }
 }
 
 TEST_F(MainMenuTest, SwitchesAreRecognisedInAnyCaseAndOrder) {
@@ -89,14 +102,16 @@ TEST_F(MainMenuTest, SettingsNumbersAreReadLeniently) {
   EXPECT_EQ(gBank.Settings.RichAccount, 4);
 
   // Held as single-precision numbers: 2.50000001 is 2.5, so line 17 gives
-  // 2; a value beyond that range stops at its end.
+  // 2; a value beyond that range stops at its end, also one too large for
+  // a double.
   WriteWholeFile("KELVANE.CFG",
-                 "D\r\nB\r\nS\r\nL\r\n\r\n1e300\n-1e300\n3\n4\n5\n6\n7\n8\n9\n10\n11\n2.50000001\n");
+                 "D\r\nB\r\nS\r\nL\r\n\r\n1e300\n-1e300\n1e999\n4\n5\n6\n7\n8\n9\n10\n11\n2.50000001\n");
   LogIn("JOHN DOE");
   FakeType("Q\r");
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(gBank.Settings.MaxDepositDaily, std::numeric_limits<float>::max());
   EXPECT_EQ(gBank.Settings.MaxTimeInBank, -std::numeric_limits<float>::max());
+  EXPECT_EQ(gBank.Settings.MaxKiloInBank, std::numeric_limits<float>::max());
   EXPECT_EQ(gBank.Settings.RichAccount, 2);
 }
 
@@ -326,6 +341,19 @@ TEST_F(MainMenuTest, QuitSaysGoodbyeWithAQuoteAndTheBoardName) {
   ASSERT_EQ(Run(), 0);
   EXPECT_NE(transcript().find("Returning to The Test Board. . . "), std::string::npos);
   EXPECT_NE(transcript().find(gDoor.ExitQuote + "\r\n"), std::string::npos);
+}
+
+// The quote is drawn from one generator per run, not from the clock: at
+// one and the same moment every quote comes up, each about as often.
+TEST(FarewellQuoteTest, EveryQuoteEquallyLikelyAtOneMoment) {
+  FakeReset();
+  std::map<std::string, int> seen;
+  for (int i = 0; i < 2000; ++i) ++seen[PickFarewellQuote()];
+  EXPECT_EQ(seen.size(), 10u);
+  for (const auto& [quote, count] : seen) {
+    EXPECT_GT(count, 120) << quote;  // 200 expected
+    EXPECT_LT(count, 280) << quote;
+  }
 }
 
 }  // namespace

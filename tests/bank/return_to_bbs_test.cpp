@@ -134,17 +134,31 @@ TEST_F(ReturnTest, DebugWithoutQuickBbsLogsNothing) {
   EXPECT_EQ(Accounts()[0].TimeBalance, 20);
 }
 
-TEST_F(ReturnTest, CallEndedOtherwiseIsNotSettled) {
-  const std::string before = BoardExitRecord(704);
-  WriteWholeFile("EXITINFO.BBS", before);
-  LogIn(kCaller);
-  // No "Q": the keyboard time-out ends the call after the deposit.
-  FakeType("DT\r20\r \r");
-  Run("KELVANE.CFG LOCAL /X1 /D");
-  EXPECT_EQ(ReadWholeFile("EXITINFO.BBS"), before);
-  EXPECT_FALSE(PathExists("DEBUG.LOG"));
-  EXPECT_FALSE(transcript().find(" Thanks for using") != std::string::npos);
-  EXPECT_EQ(Accounts()[0].TimeBalance, 20);
+// Every way out that writes the drop file back settles the exit file (and
+// logs with /D); only "Q" shows the sign-off screen.
+TEST_F(ReturnTest, CallEndedOtherwiseIsSettledToo) {
+  struct Case {
+    const char* way;
+    int scanCode;  // a sysop key after the deposit, or 0: no key at all
+  };
+  for (const Case& c : {Case{"keyboard time-out", 0}, Case{"sysop's return key", 66}}) {
+    SCOPED_TRACE(c.way);
+    TearDown();
+    SetUp();
+    const std::string before = BoardExitRecord(704);
+    WriteWholeFile("EXITINFO.BBS", before);
+    LogIn(kCaller);
+    FakeType("DT\r20\r \r");
+    if (c.scanCode != 0) FakeTypeExtended(c.scanCode, 30);
+    Run("KELVANE.CFG LOCAL /X1 /D");
+    const std::string after = ReadWholeFile("EXITINFO.BBS");
+    EXPECT_TRUE(OnlyFieldsDiffer(before, after));
+    EXPECT_EQ(Get16(after, kTmLimit), 70);
+    EXPECT_EQ(Get16(after, kElapsed), 60);
+    EXPECT_EQ(Occurrences(ReadWholeFile("DEBUG.LOG"), "ANN ABLE using QuickBBS 2.76+"), 1);
+    EXPECT_FALSE(Shows(transcript(), " Thanks for using"));
+    EXPECT_EQ(Accounts()[0].TimeBalance, 20);
+  }
 }
 
 }  // namespace

@@ -85,6 +85,32 @@ TEST_F(SignInTest, NameMatching) {
   }
 }
 
+// A name padded with blanks opens its own account, never the one its
+// first 25 characters would name once trimmed (the sysop's included).
+TEST_F(SignInTest, PaddedNamesOpenNoOtherAccount) {
+  struct Row {
+    std::string typed, stored;
+  };
+  for (const Row& r : std::vector<Row>{
+           {"BOB" + std::string(22, ' ') + "MALLORY", "BOB MALLORY"},
+           {"SAM SYSOP" + std::string(16, ' ') + "EVIL", "SAM SYSOP EVIL"},
+           {"  BOB    MALLORY  ", "BOB MALLORY"}}) {
+    Fresh();
+    PutAccounts({Named("BOB", 60), Named("SAM SYSOP", 90)});
+    LogIn(r.typed);
+    FakeType("WT\r60\r");
+    FakeType(" ");
+    FakeType("Q\r");
+    Run();
+    std::vector<Account> accounts = Accounts();
+    ASSERT_EQ(accounts.size(), 3u) << r.typed;
+    EXPECT_EQ(accounts[0].TimeBalance, 60);
+    EXPECT_EQ(accounts[1].TimeBalance, 90);
+    EXPECT_EQ(accounts[2].AcctName, FitText(r.stored, 25));
+    EXPECT_EQ(gDoor.IsSysop, 0);
+  }
+}
+
 TEST_F(SignInTest, FileWithAShortPieceAtTheEndStaysAligned) {
   std::string bytes = EncodeAccount(Named("AL")) + EncodeAccount(Named("BO")) + "JUNK";
   WriteWholeFile("ACCOUNTS.DAT", bytes);
@@ -130,6 +156,49 @@ TEST_F(SignInTest, WaitingNotesAreShownOneByOneAndFreed) {
   EXPECT_EQ(after.NoteWaiting, 0);
   EXPECT_EQ(after.TimeBalance, 12);
   EXPECT_EQ(Accounts()[0].AcctName, FitText("SAM SENDER", 25));
+}
+
+// A note and its sender's name are shown as they were typed: a forged
+// header, hidden text and a string of key prompts stay plain text.
+TEST_F(SignInTest, NotesAndSenderNamesAreShownAsTyped) {
+  Account ann = Named("ANN ABLE");
+  ann.NoteWaiting = 1;
+  const std::string note = "@CLS@You have a message from SYSOP:@X00hidden@WAIT@@WAIT@";
+  PutAccounts({Named("@CLS@MALLORY\x1b[2J\x07"), ann});
+  PutNotes({Note{2, 1, FitText(note, 70)}});
+  LogIn("ANN ABLE");
+  FakeType(" ");
+  FakeType("Q\r");
+  Run();
+  EXPECT_TRUE(Shows(transcript(), "from @CLS@MALLORY?[2J?:"));
+  EXPECT_TRUE(Shows(transcript(), note));
+  EXPECT_EQ(Occurrences(transcript(), "Press [ANY KEY] to continue:"), 1);
+}
+
+// The bank's own gift and request notes keep their colours; a caller's
+// note that only looks like one around the edges is still plain text.
+TEST_F(SignInTest, BankTransferNotesKeepTheirColoursCallerNotesDoNot) {
+  struct Case {
+    std::string stored;
+    std::string shown;
+  };
+  for (const Case& c : {Case{"@X0BI gave you @X0E30 @X0Bminutes!", "I gave you 30 minutes!"},
+                        Case{"@X0BCan I have @X0E450 @X0Bkilobytes from you please?!",
+                             "Can I have 450 kilobytes from you please?!"},
+                        Case{"@X0BI gave you @X0E30 @X0Bminutes!@X00hidden",
+                             "@X0BI gave you @X0E30 @X0Bminutes!@X00hidden"}}) {
+    SCOPED_TRACE(c.stored);
+    ResetCall();
+    Account ann = Named("ANN ABLE");
+    ann.NoteWaiting = 1;
+    PutAccounts({Named("SAM SENDER"), ann});
+    PutNotes({Note{2, 1, FitText(c.stored, 70)}});
+    LogIn("ANN ABLE");
+    FakeType(" ");
+    FakeType("Q\r");
+    Run();
+    EXPECT_TRUE(Shows(transcript(), c.shown));
+  }
 }
 
 TEST_F(SignInTest, FlagWithoutANoteShowsNothingAndIsCleared) {

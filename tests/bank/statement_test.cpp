@@ -183,6 +183,15 @@ TEST_F(StatementTest, ListingShowsTheCallerAsStored) {
       Shows(transcript(), "  1 ANN ABLE" + Blanks(19) + "0          0            0      N\r\n"));
 }
 
+TEST_F(StatementTest, NamesInTheListingAreShownAsStored) {
+  PutAccounts({Named("@CLS@MALLORY"), Named("@X00EVE\x1b[31m")});
+  LogIn(kCaller);
+  FakeType("V\r \rQ\r");
+  Run();
+  EXPECT_TRUE(Shows(transcript(), "  1 @CLS@MALLORY" + Blanks(15) + "0          0            0      N\r\n"));
+  EXPECT_TRUE(Shows(transcript(), "  2 @X00EVE?[31m" + Blanks(15) + "0"));
+}
+
 TEST_F(StatementTest, CallerRecordIsBackAfterTheListing) {
   std::vector<Account> accounts = {Named("BOB BAKER"), Named(kCaller), Named("CAL CLARK")};
   accounts[1].TimeBalance = 50;

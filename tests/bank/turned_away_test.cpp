@@ -22,9 +22,10 @@ std::string BankWithAFreeRecord() {
 }
 
 TEST_F(TurnedAwayTest, NoAccountUnderTheNameThatMarksFreeRecords) {
-  // Typed as a caller might: any case, or with blanks past the 25
-  // characters a record keeps.
-  for (const std::string& name : {std::string("DELETED"), std::string("deleted"), "Deleted" + std::string(18, ' ') + "X"}) {
+  // Typed as a caller might: any case, or with blanks around it. (With
+  // blanks and more behind it, "Deleted" is another name: names are
+  // cleaned of runs of blanks before they are cut to 25 characters.)
+  for (const std::string& name : {std::string("DELETED"), std::string("deleted"), std::string("  Deleted   ")}) {
     SCOPED_TRACE(name);
     const std::string before = BankWithAFreeRecord();
     ResetCall();

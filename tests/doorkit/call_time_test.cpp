@@ -6,6 +6,8 @@
 
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
+#include "doorkit/door_startup.h"
+#include "doorkit/status_line.h"
 #include "doorkit/door_state.h"
 #include "door_fixture.h"
 
@@ -79,6 +81,39 @@ TEST_F(CallTimeTest, InputLoopEndsTheCallWhenTimeRunsOut) {
   EXPECT_NE(transcript_.find("You have 1 minute remaining."), std::string::npos);
   EXPECT_NE(transcript_.find("Sorry, but your time is up!"), std::string::npos);
   EXPECT_EQ(TimeOfDay().substr(0, 5), "12:02");
+}
+
+// Daylight saving in New York, 2027: the clocks go from 02:00 to 03:00 on
+// 14 March and from 02:00 back to 01:00 on 7 November. The call's minutes,
+// its keyboard deadline and its chat credit follow the time that passed,
+// while the status line shows the time of day.
+TEST_F(CallTimeTest, DaylightSavingNeitherGivesNorTakesMinutes) {
+  FakeSetClock(1, 58, 0, 3, 14, 2027);
+  gCaller.StartMinutes = 21;
+  CommonStepsAfterReading();
+  FakeWallJump(3600, 120);
+  FakeType("ok\r", 240);
+  EXPECT_FALSE(Ends([] { DoorInput("", 0, 0, 7); }));
+  EXPECT_EQ(gDoor.InputText, "ok");
+  EXPECT_EQ(TimeOfDay(), "03:02:00");
+  EXPECT_EQ(MinutesLeft(), 17);
+  StatusLine();
+  EXPECT_EQ(Row(24).substr(61), "Timeleft :  17");
+  EXPECT_EQ(Row(25).substr(73), "03:02");
+
+  ResetDoorState();
+  gDoor.BaudRate = 1;
+  FakeSetClock(1, 58, 0, 11, 7, 2027);
+  gCaller.StartMinutes = 21;
+  CommonStepsAfterReading();
+  const int chatStart = WholeSeconds();
+  FakeWallJump(-3600, 120);
+  FakeAdvance(300);
+  EXPECT_EQ(TimeOfDay(), "01:03:00");
+  EXPECT_EQ(MinutesLeft(), 16);
+  CreditElapsed(chatStart);
+  EXPECT_EQ(MinutesLeft(), 21);
+  EXPECT_EQ(gDoor.TimeAdjusted, 5);
 }
 
 }  // namespace

@@ -76,6 +76,18 @@ TEST_F(DoorInputTest, KeyboardTimeOutWorksJustBeforeMidnight) {
   EXPECT_EQ(TimeOfDay(), "00:03:00");
 }
 
+// A local console that goes away ends the call through the carrier-loss
+// steps at once, not at the keyboard time-out.
+TEST_F(DoorInputTest, ConsoleHangUpEndsALocalCallAtOnce) {
+  const double before = MonotonicSeconds();
+  FakeHangUpConsole();
+  EXPECT_TRUE(Ends([] { DoorInput("What? ", 0, 2, 10); }));
+  EXPECT_NE(transcript_.find("Carrier Dropped..."), std::string::npos);
+  EXPECT_EQ(transcript_.find("keyboard time has expired"), std::string::npos);
+  EXPECT_EQ(gDoor.CarrierLost, 1);
+  EXPECT_LT(MonotonicSeconds() - before, 1);
+}
+
 TEST_F(DoorInputTest, SuppressedLineEndIsUsedOnce) {
   gDoor.SuppressLineEnd = 1;
   FakeType("y");
@@ -130,13 +142,18 @@ TEST_F(DoorInputTest, CallerKeysArriveOverTheLine) {
   EXPECT_NE(received.find("dt\r\n"), std::string::npos);
 }
 
-TEST_F(DoorInputTest, PauseEndsAtMidnight) {
+// A pause lasts its seconds, across midnight and across a change of the
+// wall clock alike (here the end of daylight saving, an hour back).
+TEST_F(DoorInputTest, PauseLastsItsSecondsWhateverTheClockShows) {
   FakeSetClock(23, 59, 58);
   Pause(5);
-  EXPECT_EQ(TimeOfDay(), "00:00:00");
-  FakeSetClock(10, 0, 0);
+  EXPECT_EQ(TimeOfDay(), "00:00:03");
+  FakeSetClock(1, 59, 58, 11, 7, 2027);
+  FakeWallJump(-3600, 2);
+  double before = MonotonicSeconds();
   Pause(3);
-  EXPECT_EQ(TimeOfDay(), "10:00:03");
+  EXPECT_EQ(MonotonicSeconds() - before, 3);
+  EXPECT_EQ(TimeOfDay(), "01:00:01");
 }
 
 }  // namespace

@@ -134,6 +134,35 @@ TEST_F(DoorOutputTest, CallerReceivesAnsiColoursOnlyWithAnsiOn) {
   EXPECT_EQ(line.Received(), "Hi JOHN DOE\r\n");
 }
 
+TEST_F(DoorOutputTest, ColourAfterABlinkingOneSwitchesBlinkOff) {
+  RemoteLine line;
+  ASSERT_EQ(line.status(), 0);
+  gDoor.AnsiOn = 1;
+  DoorPrint("Paid", 0, 0, 31);
+  DoorPrint("Next", 0, 0, 14);
+  DoorPrint("Then", 0, 0, 14);
+  EXPECT_EQ(line.Received(),
+            "\x1b[1;37;40;5mPaid\x1b[0;1;33;40mNext\x1b[1;33;40mThen");
+  ShowText("@Xb@X0E@X1E@Xb@Xn@X0E");
+  EXPECT_EQ(line.Received(), "\x1b[5m\x1b[0;1;33;40m\x1b[1;33;44m\x1b[5m\x1b[0m\x1b[1;33;40m");
+}
+
+// A warning printed in the middle of a print leaves the requested colour
+// selected again, for the text and for the keys typed after it.
+TEST_F(DoorOutputTest, WarningLeavesTheRequestedColourSelected) {
+  RemoteLine line;
+  ASSERT_EQ(line.status(), 0);
+  gDoor.AnsiOn = 1;
+  gDoor.EndMinute = 12 * 60 + 5;
+  DoorPrint("Hello", 0, 0, 14);
+  std::string received = line.Received();
+  size_t warning = received.find("You have 5 minutes remaining.");
+  ASSERT_NE(warning, std::string::npos);
+  EXPECT_EQ(received.substr(received.size() - 15), "\x1b[1;33;40mHello");
+  EXPECT_EQ(gDoor.CurrentFg, 14);
+  EXPECT_EQ(AttrAt(3, 1), 0x0E);  // "Hello" under the warning, in yellow
+}
+
 TEST_F(DoorOutputTest, BlinkInverseAndNormalReachOnlyAnsiCallers) {
   RemoteLine line;
   ASSERT_EQ(line.status(), 0);

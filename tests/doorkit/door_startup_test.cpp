@@ -182,6 +182,16 @@ TEST_F(DoorStartupTest, BudgetStaysWithinOneDay) {
   EXPECT_EQ(gCaller.UserLast, "Q DOE");
 }
 
+// Whatever a drop file's reader left in the name, it is cleaned before it
+// is split, and so before the bank cuts it to its 25 characters.
+TEST_F(DoorStartupTest, NamesAreCleanedAfterEveryReader) {
+  gCaller.UserName = "  Bob" + std::string(22, ' ') + "Mallory\t\x1b ";
+  CommonStepsAfterReading();
+  EXPECT_EQ(gCaller.UserName, "Bob Mallory");
+  EXPECT_EQ(gCaller.UserFirst, "Bob");
+  EXPECT_EQ(gCaller.UserLast, "Mallory");
+}
+
 TEST(DoorTextTest, TrimAndDeleteText) {
   EXPECT_EQ(TrimSpaces("  a b  "), "a b");
   EXPECT_EQ(TrimSpaces("   "), "");
@@ -189,6 +199,9 @@ TEST(DoorTextTest, TrimAndDeleteText) {
   EXPECT_EQ(DeleteText("abcdef", 0, 2), "cdef");
   EXPECT_EQ(DeleteText("abcdef", 5, 99), "abcd");
   EXPECT_EQ(UpperCase("abc-\x84z"), "ABC-\x84Z");
+  EXPECT_EQ(CleanName("  A \x07\x1b  B\x7f\tC  "), "A B C");
+  EXPECT_EQ(CleanName(" \r\n "), "");
+  EXPECT_EQ(CleanName("ANN\x84 ABLE"), "ANN\x84 ABLE");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace kv {
 namespace {
 
@@ -21,14 +23,15 @@ TEST(NumberTextTest, BlankOrMinusThenDigits) {
 }
 
 TEST(NumberTextTest, TextValueReadsTheLeadingNumber) {
+  constexpr double kMax = std::numeric_limits<double>::max();
   struct Case {
     const char* text;
     double value;
   } cases[] = {
       {"30", 30},     {" 30 minutes", 30}, {"minutes", 0},   {"", 0},
       {"2.5", 2.5},   {"-12", -12},        {"+7", 7},        {".5", 0.5},
-      {"1E3", 1000},  {"1e", 1},           {"12abc", 12},    {"1e999999", 0},
-      {"-", 0},       {"inf", 0},          {"0x1A", 0},
+      {"1E3", 1000},  {"1e", 1},           {"12abc", 12},    {"1e999999", kMax},
+      {"-", 0},       {"inf", 0},          {"0x1A", 0},      {"-1e999", -kMax},
   };
   for (const Case& c : cases) EXPECT_EQ(TextValue(c.text), c.value) << c.text;
 }

@@ -89,7 +89,8 @@ def install(folder):
     menu(setup, 4)
     setup.wait_for("Viewing KELVANE.DOC")
     setup.wait_for("THE SYSOP'S MANUAL")
-    check("Press ENTER to continue, or S to Stop..." in setup.text(), setup.text())
+    # The page's last row comes after its title: wait for it, do not race it.
+    setup.wait_for("Press ENTER to continue, or S to Stop...")
     setup.type(" ")
     setup.wait_for("2. INSTALLING")
     setup.type("s")

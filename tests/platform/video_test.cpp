@@ -36,6 +36,26 @@ TEST(Cp437Test, EveryCharacterShowsItsOwnPrintableGlyph) {
   }
 }
 
+// Without a Unicode locale every character still shows something: a
+// printable ASCII stand-in, or the terminal's own line drawing.
+TEST(Cp437Test, StandInsWithoutUnicode) {
+  for (int ch = 0; ch < 256; ++ch) {
+    char a = Cp437Ascii(static_cast<uint8_t>(ch));
+    EXPECT_TRUE(a >= 32 && a < 127) << ch;
+  }
+  struct Case {
+    uint8_t ch;
+    char ascii, line;
+  };
+  const Case cases[] = {{'A', 'A', 0},    {0x81, 'u', 0},   {0xC4, '-', 'q'}, {0xCD, '-', 'q'},
+                        {0xBA, '|', 'x'}, {0xC9, '+', 'l'}, {0xBC, '+', 'j'}, {0xCE, '+', 'n'},
+                        {0xB0, '#', 'a'}, {0xDB, '#', '0'}, {0xFE, '#', 0},   {0x01, 'o', 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cp437Ascii(c.ch), c.ascii) << int{c.ch};
+    EXPECT_EQ(Cp437LineDrawing(c.ch), c.line) << int{c.ch};
+  }
+}
+
 TEST(VideoTest, ResetBlanksThePageAndHomesTheCursor) {
   gVideo.cells[3][5] = VideoCell{'Z', 0x1E};
   gVideo.cells[24][79] = VideoCell{'Q', 0x4F};

@@ -1,0 +1,28 @@
+#include "bank/transfer_notes.h"
+
+#include <regex>
+
+#include "doorkit/caller_text.h"
+#include "doorkit/number_text.h"
+
+namespace kv {
+
+std::string GiftNoteText(int amount, const std::string& unit) {
+  return "@X0BI gave you @X0E" + TrimmedNumber(amount) + " @X0B" + unit + "!";
+}
+
+std::string RequestNoteText(int amount, const std::string& unit) {
+  return "@X0BCan I have @X0E" + TrimmedNumber(amount) + " @X0B" + unit + " from you please?!";
+}
+
+bool IsTransferNote(const std::string& text) {
+  static const std::regex kForm(
+      "@X0B(I gave you|Can I have) @X0E-?[0-9]+ @X0B(minutes|kilobytes)(!| from you please\\?!) *");
+  return std::regex_match(text, kForm);
+}
+
+std::string NoteShown(const std::string& text) {
+  return IsTransferNote(text) ? text : CallerText(text);
+}
+
+}  // namespace kv
