@@ -10,13 +10,12 @@ error handler with a clear message and the KVERROR.LOG line, and leaves the
 board's file alone.
 """
 import os
-import shutil
 import sys
-import tempfile
 import time
 
 from local_call import DOOR, SETTINGS
 from terminal import Console, check
+from runner import run_cases
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "dropfiles")
 
@@ -100,20 +99,7 @@ def main():
     tests = [(lambda folder, f=f: deposit_and_quit(folder, *f), f[0]) for f in FAMILIES]
     tests.append((huge_kilobyte_allowance, "huge_kilobyte_allowance"))
     tests.append((damaged_drop_file, "damaged_drop_file"))
-    passed = failed = 0
-    for test, label in tests:
-        folder = tempfile.mkdtemp(prefix="kvdrop")
-        try:
-            test(folder)
-            passed += 1
-            print("ok", label)
-        except Exception as e:  # report every test, then fail
-            failed += 1
-            print("FAILED", label, e)
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    return run_cases(tests, "kvdrop")
 
 
 if __name__ == "__main__":

@@ -12,9 +12,9 @@ import os
 import shutil
 import stat
 import sys
-import tempfile
 
 from terminal import DOWN, UP, Console, check
+from runner import run_cases
 
 KVSETUP = os.path.abspath(sys.argv[1])
 DOOR = os.path.abspath(sys.argv[2])
@@ -169,20 +169,8 @@ def unwritable_folder(folder):
 
 
 def main():
-    passed = failed = 0
-    for test in (install, damaged_settings, unwritable_folder):
-        folder = tempfile.mkdtemp(prefix="kvsetupe2e")
-        try:
-            test(folder)
-            passed += 1
-            print("ok", test.__name__)
-        except Exception as e:  # report every test, then fail
-            failed += 1
-            print("FAILED", test.__name__, e)
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    cases = (install, damaged_settings, unwritable_folder)
+    return run_cases([(test, test.__name__) for test in cases], "kvsetupe2e")
 
 
 if __name__ == "__main__":

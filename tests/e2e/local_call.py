@@ -10,14 +10,13 @@ import fcntl
 import os
 import select
 import subprocess
-import shutil
 import struct
 import sys
-import tempfile
 import termios
 import time
 
 from terminal import Console, check
+from runner import run_cases
 
 DOOR = os.path.abspath(sys.argv[1])
 SETTINGS = ["DORINFO1.DEF", "E2E Test BBS", "SAM", "SYSOP", "",
@@ -147,21 +146,9 @@ def hang_up_of_the_controlling_terminal(folder):
 
 
 def main():
-    passed = failed = 0
-    for test in (local_call, graphics_without_a_utf8_locale, usage_screen, help_and_version,
-                 hang_up_in_own_session, hang_up_of_the_controlling_terminal):
-        folder = tempfile.mkdtemp(prefix="kve2e")
-        try:
-            test(folder)
-            passed += 1
-            print("ok", test.__name__)
-        except Exception as e:  # report every test, then fail
-            failed += 1
-            print("FAILED", test.__name__, e)
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    cases = (local_call, graphics_without_a_utf8_locale, usage_screen, help_and_version,
+             hang_up_in_own_session, hang_up_of_the_controlling_terminal)
+    return run_cases([(test, test.__name__) for test in cases], "kve2e")
 
 
 if __name__ == "__main__":

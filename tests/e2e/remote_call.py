@@ -11,11 +11,9 @@ hang-up), and the line's settings must be as the door found them.
 """
 import os
 import select
-import shutil
 import signal
 import struct
 import sys
-import tempfile
 import termios
 import time
 
@@ -24,6 +22,7 @@ import pyte
 
 from local_call import SETTINGS
 from terminal import Console, check
+from runner import run_cases
 
 DOOR = os.path.abspath(sys.argv[1])
 
@@ -189,20 +188,8 @@ def terminated_by_the_bbs(folder):
 
 
 def main():
-    passed = failed = 0
-    for test in (deposit_and_quit, hang_up_at_the_menu, terminated_by_the_bbs):
-        folder = tempfile.mkdtemp(prefix="kvremote")
-        try:
-            test(folder)
-            passed += 1
-            print("ok", test.__name__)
-        except Exception as e:  # report every test, then fail
-            failed += 1
-            print("FAILED", test.__name__, e)
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    cases = (deposit_and_quit, hang_up_at_the_menu, terminated_by_the_bbs)
+    return run_cases([(test, test.__name__) for test in cases], "kvremote")
 
 
 if __name__ == "__main__":

@@ -9,14 +9,13 @@ with the half-typed answer restored, the DOS shell and back, F8; the screen
 (with its colours) and the files are checked after each step.
 """
 import os
-import shutil
 import struct
 import sys
-import tempfile
 import time
 
 from terminal import check
 from tmux_console import Tmux
+from runner import run_cases
 
 DOOR = os.path.abspath(sys.argv[1])
 SETTINGS = ["DORINFO1.DEF", "E2E Test BBS", "SAM", "SYSOP", "",
@@ -218,20 +217,7 @@ def main():
     tests = [(lambda f, t=t: keys_reach_their_routines(t, f), "keys " + t)
              for t in ("xterm", "tmux-256color", "screen", "linux")]
     tests += [(whole_session, "whole session"), (shell_that_cannot_start, "shell that cannot start")]
-    passed = failed = 0
-    for test, name in tests:
-        folder = tempfile.mkdtemp(prefix="kvconsole")
-        try:
-            test(folder)
-            passed += 1
-            print("ok", name)
-        except Exception as e:  # report every test, then fail
-            failed += 1
-            print("FAILED", name, e)
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    return run_cases(tests, "kvconsole")
 
 
 if __name__ == "__main__":
