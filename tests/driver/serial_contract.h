@@ -4,9 +4,9 @@
 // on the way out, overruns on the way in, at most 1024 bytes a read), hold
 // and resume, the counters and a hang-up.
 //
-// A back end's test file describes its line in a SerialLine (how ports 1
-// to 3 are made to answer, and what the far end of each does) and runs the
-// cases on it:
+// A back end's test file describes its line in a SerialLine (its driver's
+// operations, how ports 1 to 3 are made to answer, and what the far end of
+// each does) and runs the cases on it:
 //
 //   INSTANTIATE_TEST_SUITE_P(Pty, SerialContract, ::testing::Values(&kPtyLine));
 //
@@ -20,7 +20,26 @@
 #include <string>
 #include <thread>
 
+#include "driver/serial.h"
+
 namespace kv {
+
+// The driver's operations as one back end provides them.
+struct SerialDriver {
+  int (*ComSetIrqAddr)(int port, int baseAddress, int line);
+  int (*ComOpen)(int port, int rateCode, int parity, int stopBits, int dataBits);
+  int (*ComClose)(int port);
+  int (*ComWrite)(int port, const std::string& text);
+  int (*ComRead)(int port, int maximum, std::string& text);
+  int (*ComInCount)(int port, int& waiting);
+  int (*ComOutStatus)(int port, int& sentSinceLast, int& waiting);
+  int (*ComModemStatus)(int port, ModemStatus& status);
+  int (*ComLineErrors)(int port, LineErrors& errors);
+  int (*ComCtsFlowOn)(int port);
+  int (*ComCtsFlowOff)(int port);
+  int (*ComHold)(int port);
+  int (*ComResume)(int port);
+};
 
 struct SerialLine {
   const char* name;
@@ -35,11 +54,22 @@ struct SerialLine {
   std::string (*received)(int port, size_t atLeast);
   // The far end hangs up (the modem loses the carrier).
   void (*hangUp)(int port);
+  const SerialDriver* driver;
 };
+
+// The driver of the case that runs.
+inline const SerialDriver*& CurrentDriver() {
+  static const SerialDriver* driver = nullptr;
+  return driver;
+}
+inline const SerialDriver& Driver() { return *CurrentDriver(); }
 
 class SerialContract : public ::testing::TestWithParam<const SerialLine*> {
  protected:
-  void SetUp() override { GetParam()->setUp(); }
+  void SetUp() override {
+    CurrentDriver() = GetParam()->driver;
+    GetParam()->setUp();
+  }
   void TearDown() override { GetParam()->tearDown(); }
   const SerialLine& line() const { return *GetParam(); }
 };

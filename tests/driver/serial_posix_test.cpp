@@ -85,7 +85,12 @@ void PtyHangUp(int port) {
   gPty[port].master = -1;
 }
 
-const SerialLine kPtyLine = {"pty", PtySetUp, PtyTearDown, PtySend, PtyReceived, PtyHangUp};
+const SerialDriver kPosixDriver = {
+    ComSetIrqAddr, ComOpen,         ComClose,       ComWrite,     ComRead,
+    ComInCount,    ComOutStatus,    ComModemStatus, ComLineErrors, ComCtsFlowOn,
+    ComCtsFlowOff, ComHold,         ComResume,
+};
+const SerialLine kPtyLine = {"pty", PtySetUp, PtyTearDown, PtySend, PtyReceived, PtyHangUp, &kPosixDriver};
 
 INSTANTIATE_TEST_SUITE_P(Pty, SerialContract, ::testing::Values(&kPtyLine),
                          [](const auto& test) { return std::string(test.param->name); });
