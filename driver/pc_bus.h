@@ -34,7 +34,9 @@ void PcSetVector(int number, PcHandler handler);
 void PcInterrupt(int number, PcRegisters& regs);
 
 // CLI and STI: while interrupts are disabled no interrupt handler runs.
-// Calls may nest; each disable needs its enable.
+// On the door's side calls may nest, each disable with its enable. A
+// handler starts with interrupts disabled; enabling them there lets other
+// interrupts in until it returns.
 void PcDisableInterrupts();
 void PcEnableInterrupts();
 

@@ -10,7 +10,10 @@
 // side. It delivers one interrupt at a time, with the processor's
 // interrupts off, so a handler runs between two steps of the door's code
 // exactly as on a PC; PcDisableInterrupts on the door's thread keeps it
-// waiting. Lines are steady, so a machine with nothing to do sleeps.
+// waiting (a handler that enables interrupts changes nothing: the next
+// one still waits until it returns). The line moves only while the door's
+// thread has interrupts enabled: the processor is taken to be fast next to
+// the line. A machine with nothing to do sleeps.
 //
 // The tests set the machine up, play the far end of each line (bytes,
 // modem lines, line errors) and look at the chips' registers.
