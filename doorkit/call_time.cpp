@@ -8,6 +8,7 @@
 #include "doorkit/door_exit.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
+#include "doorkit/host_account.h"
 #include "platform/platform.h"
 
 namespace kv {
@@ -37,6 +38,10 @@ void AdjustTime(float& minutes) {
   // The end of the call is a minute of the day: a call never holds more
   // than 1439 minutes, or the count would wrap round to a few.
   if (left + minutes > 1439) minutes = 1439 - left;
+  // A host that takes the bank's moves back can take no more than its
+  // balance.
+  if (-minutes > HostMinutesHeld()) minutes = -static_cast<float>(HostMinutesHeld());
+  HostMinutesMoved(minutes);
   gDoor.TimeAdjusted += minutes;
   gDoor.EndMinute += minutes;
 }

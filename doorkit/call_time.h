@@ -19,7 +19,8 @@ float HeldStartMinutes();
 // Minutes the caller has left, 0 to 1439.
 float MinutesLeft();
 // Adds minutes to the call (negative: takes them away), never taking more
-// than are left; minutes receives the amount applied.
+// than are left or than a host that takes the bank's moves back can take;
+// minutes receives the amount applied.
 void AdjustTime(float& minutes);
 // Gives back the whole minutes elapsed since startSecond (of the day).
 void CreditElapsed(double startSecond);
