@@ -70,7 +70,10 @@ void HostMinutesMoved(double minutes) { gDoor.HostMinutesNet += minutes; }
 void HostKilobytesMoved(double kilobytes) { gDoor.HostKiloNet += kilobytes; }
 
 void ReadHostDoorSys(const std::vector<std::string>& lines) {
-  if (HostMode() && lines.size() >= 42 && StartsWithDigit(lines[41])) gDoor.HostMinutes = TextValue(lines[41]);
+  if (!HostMode()) return;
+  // Only line 42 carries minutes back to the host: without it (the 31-line
+  // form) the bank may take none, whatever MINUTES= said.
+  gDoor.HostMinutes = lines.size() >= 42 && StartsWithDigit(lines[41]) ? TextValue(lines[41]) : -1;
 }
 
 void WriteHostDoorSys(std::vector<std::string>& lines) {

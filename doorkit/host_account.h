@@ -43,9 +43,9 @@ inline constexpr const char* kNoKilobytesGiven =
 void HostMinutesMoved(double minutes);
 void HostKilobytesMoved(double kilobytes);
 
-// DOOR.SYS: the minutes balance the host wrote on line 42 (read when the
-// option is on and the file has the line), and on writing, lines 30 and 42
-// set to what the host must take back.
+// DOOR.SYS: the minutes balance the host wrote on line 42 (unknown when
+// the file has no such line), and on writing, lines 30 and 42 set to what
+// the host must take back.
 void ReadHostDoorSys(const std::vector<std::string>& lines);
 void WriteHostDoorSys(std::vector<std::string>& lines);
 // Other drop files: MODUSER.DAT written in the drop file's folder.

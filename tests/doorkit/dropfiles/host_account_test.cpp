@@ -7,6 +7,7 @@
 
 #include "doorkit/call_time.h"
 #include "doorkit/door_state.h"
+#include "doorkit/dropfiles/door_sys.h"
 #include "doorkit/dropfiles/drop_files.h"
 #include "doorkit/number_text.h"
 #include "platform/files.h"
@@ -91,6 +92,13 @@ TEST_F(HostAccountTest, DoorSysHandsBackTheBalanceAndTheKilobytesDeposited) {
   AdjustTime(given);
   WriteDropFile();
   EXPECT_EQ(SplitLines(Left(), "\n")[41], "17");
+
+  // The 31-line form has no line 42 to hand minutes back on: none taken.
+  Drop("DOOR.SYS", Fixture("doorsys-remote/DOOR.SYS"), "DOORSYS");
+  std::string line = "SBBS MINUTES=30";
+  ReadHostOptions(line);
+  ReadDoorSys();  // the reader alone: the caller is remote
+  EXPECT_EQ(HostMinutesHeld(), 0);
 }
 
 TEST_F(HostAccountTest, OtherDropFilesLeaveModUserDat) {
