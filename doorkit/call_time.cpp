@@ -32,6 +32,8 @@ float MinutesLeft() {
   return static_cast<float>(left);
 }
 
+float MinutesToHandBack() { return MinutesLeft() + std::max(0.0f, gCaller.StartMinutes - HeldStartMinutes()); }
+
 void AdjustTime(float& minutes) {
   float left = MinutesLeft();
   if (-minutes > left) minutes = -left;

@@ -68,7 +68,7 @@ void ReadDoorSys() {
 void WriteDoorSys() {
   DropText text = ReadDropText(kDoorSysLines);
   gDoor.DataBits = ItemNumber(text, 3) == 7 ? 7 : 8;
-  float left = MinutesLeft();
+  float left = MinutesToHandBack();
   std::string graphics = gDoor.AnsiOn == 1 ? "GR" : gDoor.DataBits == 7 ? "7E" : "NG";
   std::vector<std::string> lines = {
       Item(text, 1),
