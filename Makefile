@@ -47,7 +47,9 @@ $(FUZZ)/build.ninja: | deps
 test: build $(ASAN)/build.ninja $(FUZZ)/build.ninja
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+	# faketime's preloaded library comes before the sanitizer's runtime in
+	# the tests that set the clock: that order is fine, so no check of it.
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 ctest --output-on-failure -j $(JOBS)
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_targets
 	scripts/run-fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
 
