@@ -4,6 +4,7 @@
 #include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
 #include "doorkit/dropfiles/call_info.h"
+#include "doorkit/dropfiles/door32_sys.h"
 #include "doorkit/dropfiles/door_sys.h"
 #include "doorkit/dropfiles/dor_info.h"
 #include "doorkit/dropfiles/pcb_sys12.h"
@@ -24,6 +25,7 @@ constexpr DropTypeEntry kDropTypes[] = {
     {"PCB121", DropLayout::kPcbSys12},   {"PCB122", DropLayout::kPcbSys12},
     {"PCB14", DropLayout::kPcbSys14},    {"DOORSYS", DropLayout::kDoorSys},
     {"WILDCAT", DropLayout::kCallInfo},  {"RBBS", DropLayout::kDorInfo},
+    {"DOOR32", DropLayout::kDoor32Sys},
 };
 
 }  // namespace
@@ -55,6 +57,9 @@ void ReadDropFile() {
     case DropLayout::kDorInfo:
       ReadDorInfo();
       break;
+    case DropLayout::kDoor32Sys:
+      ReadDoor32Sys();
+      break;
   }
   CommonStepsAfterReading();
 }
@@ -78,6 +83,8 @@ void WriteDropFile() {
     case DropLayout::kDorInfo:
       WriteDorInfo();
       break;
+    case DropLayout::kDoor32Sys:
+      break;  // the board learns the caller's time its own way (README)
   }
 }
 
