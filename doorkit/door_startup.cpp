@@ -186,10 +186,12 @@ void InitDoor(const std::string& commandLine) {
   gDoor.SysopFirst = gDoor.ConfigFile.ReadLine();
   gDoor.SysopLast = gDoor.ConfigFile.ReadLine();
 
+  // A drop file named on the command line is taken in place of line 1; its
+  // layout is known by its name in any case (door.sys is a DOOR.SYS), as a
+  // board on Linux names it.
   std::string given = CutDropFileWord(line);
   if (!given.empty()) gDoor.DropFilePath = given;
-
-  const std::string& path = gDoor.DropFilePath;
+  const std::string path = given.empty() ? gDoor.DropFilePath : UpperCase(given);
   if (EndsWith(path, "PCBOARD.SYS")) gDoor.DropType = "PCB14";
   if (EndsWith(path, "DOOR.SYS")) gDoor.DropType = "DOORSYS";
   if (EndsWith(path, "CALLINFO.BBS")) gDoor.DropType = "WILDCAT";
