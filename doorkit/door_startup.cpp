@@ -200,6 +200,13 @@ void InitDoor(const std::string& commandLine) {
 
   ReadOptions(line);
   gDoor.CommandLine = TrimSpaces(line);
+  // With STDIO the terminal is the caller's: there is no console to sign
+  // in at.
+  if (gDoor.StdioLine == 1 && gDoor.DropType == "LOCAL") {
+    SetLocalColour(12, 0);
+    LocalWrite("LOCAL and STDIO do not go together: with STDIO there is no local console", 1);
+    EndProgram(1);
+  }
 
   gDoor.InputColour = 11;
   gDoor.InactivitySeconds = 300;

@@ -110,6 +110,9 @@ TEST_F(DoorStartupTest, OptionsForALineTheBoardHandsOver) {
     EXPECT_EQ(gDoor.LineTelnet, c.telnet) << c.options;
     EXPECT_EQ(gDoor.Utf8Caller, c.utf8) << c.options;
   }
+  Fresh();
+  EXPECT_TRUE(Init("STDIO LOCAL"));
+  EXPECT_EQ(transcript_, "LOCAL and STDIO do not go together: with STDIO there is no local console\r\n");
 }
 
 // Boards on Linux write the drop file into a folder of each node's own, and
