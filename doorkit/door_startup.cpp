@@ -10,6 +10,7 @@
 #include "doorkit/door_port.h"
 #include "doorkit/door_state.h"
 #include "doorkit/dropfiles/door32_sys.h"
+#include "doorkit/host_account.h"
 #include "doorkit/dropfiles/drop_files.h"
 #include "doorkit/local_login.h"
 #include "driver/local_screen.h"
@@ -93,6 +94,7 @@ void StartUpFailure(const std::string& first) {
 }
 
 void ReadOptions(std::string& line) {
+  ReadHostOptions(line);
   size_t at = line.find("IRQ=");
   if (at != std::string::npos) gDoor.IrqText = CutWord(line, at);
   at = line.find("ADDR=&H");

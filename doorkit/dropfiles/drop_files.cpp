@@ -3,6 +3,7 @@
 
 #include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
+#include "doorkit/host_account.h"
 #include "doorkit/dropfiles/call_info.h"
 #include "doorkit/dropfiles/door32_sys.h"
 #include "doorkit/dropfiles/door_sys.h"
@@ -84,8 +85,12 @@ void WriteDropFile() {
       WriteDorInfo();
       break;
     case DropLayout::kDoor32Sys:
-      break;  // the board learns the caller's time its own way (README)
+      break;  // no field for the time (with SBBS: MODUSER.DAT, below)
   }
+  // DOOR.SYS carries the host's balance itself; the others leave the
+  // bank's moves in MODUSER.DAT beside them.
+  const DropLayout layout = LayoutOf(gDoor.DropType);
+  if (layout != DropLayout::kLocal && layout != DropLayout::kDoorSys) WriteModUser();
 }
 
 }  // namespace kv

@@ -21,7 +21,8 @@ DropLayout LayoutOf(const std::string& dropType);
 // program-wide error handler.
 void ReadDropFile();
 // Writes the drop file back in the layout of DropType ("LOCAL" and
-// "DOOR32", which has no field for it: nothing).
+// "DOOR32", which has no field for it: nothing), and for a host that takes
+// the bank's moves back, what it must take.
 void WriteDropFile();
 
 }  // namespace kv
