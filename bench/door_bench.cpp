@@ -9,7 +9,7 @@
 // scheduler's count in nanoseconds. Waiting figures count the CPU and the
 // wake-ups of a door left alone at a prompt.
 //
-// Usage: door_bench KELVANE BARE_MENU [pairs]
+// Usage: door_bench KELVANE BARE_MENU [pairs [figures]]
 #include <unistd.h>
 
 #include <algorithm>
@@ -203,12 +203,12 @@ void WaitingFigures() {
   const bool ok = ReadUntil(menu, "What?") && ReadUntil(name, "name?");
   usleep(300000);
   const int64_t cpu[2] = {CpuNs(menu.pid), CpuNs(name.pid)};
-  const int64_t woke[2] = {Switches(menu.pid), Switches(name.pid)};
+  const int64_t woke[2] = {Sleeps(menu.pid), Sleeps(name.pid)};
   sleep(10);
   const double usedMenu = static_cast<double>(CpuNs(menu.pid) - cpu[0]) / 1e6;
   const double usedName = static_cast<double>(CpuNs(name.pid) - cpu[1]) / 1e6;
-  const int64_t wokeMenu = Switches(menu.pid) - woke[0];
-  const int64_t wokeName = Switches(name.pid) - woke[1];
+  const int64_t wokeMenu = Sleeps(menu.pid) - woke[0];
+  const int64_t wokeName = Sleeps(name.pid) - woke[1];
   Stop(menu);
   Stop(name);
   RemoveBank(folder);
@@ -257,10 +257,12 @@ int main(int argc, char** argv) {
   if (argc > 3) gPairs = std::max(3, std::atoi(argv[3]));
   const std::string load = LoadAverage();
   try {
-    StartFigures();
-    SignInFigure();
-    DisplayFigure();
-    WaitingFigures();
+    // A fourth argument picks some of the figures: start, sign-in, display, waiting.
+    const std::string only = argc > 4 ? argv[4] : "start sign-in display waiting";
+    if (only.find("start") != std::string::npos) StartFigures();
+    if (only.find("sign-in") != std::string::npos) SignInFigure();
+    if (only.find("display") != std::string::npos) DisplayFigure();
+    if (only.find("waiting") != std::string::npos) WaitingFigures();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "door_bench: %s\n", e.what());
     return 1;

@@ -139,12 +139,12 @@ int64_t CpuNs(pid_t pid) {
   return ns;
 }
 
-int64_t Switches(pid_t pid) {
+int64_t Sleeps(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   int64_t total = 0;
   while (std::getline(in, line)) {
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
       total += std::atoll(line.substr(line.find(':') + 1).c_str());
     }
   }

@@ -41,8 +41,8 @@ int64_t WaitCpuNs(PtyChild& child);
 
 // CPU time the process has run, in nanoseconds (/proc/<pid>/schedstat).
 int64_t CpuNs(pid_t pid);
-// Context switches of the process so far (voluntary and not): each wake-up
-// from a sleep is one.
-int64_t Switches(pid_t pid);
+// Times the process has gone to sleep so far (its voluntary context
+// switches): each wake-up follows one. Being pre-empted does not count.
+int64_t Sleeps(pid_t pid);
 
 }  // namespace kvbench
