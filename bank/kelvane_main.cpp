@@ -19,8 +19,9 @@ std::string CommandLine(int argc, char** argv) {
   return line;
 }
 
-// Leaves the last screen on the terminal after a failed start, so that the
-// sysop can read why.
+// Leaves the last screen on the terminal: after a failed start, so that the
+// sysop can read why, and after a call on a terminal that wipes the door's
+// screen when it is given back, so that the call's last words stay.
 void PrintPage() {
   int last = kv::kScreenRows - 1;
   while (last >= 0 && kv::VideoRowText(last).find_first_not_of(' ') == std::string::npos) --last;
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
   // time-out) reach the terminal before it is given back. A failed start's
   // screen is printed once, after it.
   if (code == 0) kv::ConsolePaint();
+  const bool wiped = kv::ConsoleHasTerminal() && !kv::ConsoleHungUp() && kv::ConsoleWipesAtClose();
   kv::ConsoleClose();
-  if (code != 0 || help) PrintPage();
+  if (code != 0 || help || wiped) PrintPage();
   return code;
 }

@@ -35,6 +35,7 @@
 #include <string>
 
 #include <ncursesw/curses.h>
+#include <ncursesw/term.h>
 
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
@@ -284,6 +285,12 @@ void ConsoleClose() {
 }
 
 bool ConsoleHasTerminal() { return gConsole.open; }
+
+bool ConsoleWipesAtClose() {
+  if (gConsole.screen == nullptr) return false;
+  const char* leave = tigetstr(const_cast<char*>("rmcup"));
+  return leave != nullptr && leave != reinterpret_cast<char*>(-1) && *leave != '\0';
+}
 
 bool ConsoleHungUp() {
   if (gHangUpSignal != 0) gConsole.hungUp = true;

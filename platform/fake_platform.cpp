@@ -165,6 +165,7 @@ std::string DateText() {
 void ConsoleOpen() {}
 void ConsoleClose() {}
 bool ConsoleHasTerminal() { return false; }
+bool ConsoleWipesAtClose() { return false; }
 bool ConsoleHungUp() { return g.hungUp; }
 void ConsolePaint() {}
 void ConsoleBeep(int, int) { ++g.beeps; }

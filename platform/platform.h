@@ -68,6 +68,10 @@ void ConsoleOpen();
 void ConsoleClose();
 // True while the console paints onto a real terminal.
 bool ConsoleHasTerminal();
+// True when the terminal shows the door on a screen of its own that is
+// wiped when the terminal is given back (xterm, tmux and their kin), so the
+// last screen is gone unless it is written out again afterwards.
+bool ConsoleWipesAtClose();
 // True once the console's terminal has gone away (hung up, closed, or
 // SIGHUP received); from then on it is neither painted nor read.
 bool ConsoleHungUp();

@@ -41,8 +41,11 @@ class RemoteLine {
   // The door's end of the line.
   const std::string& device() const { return slave_; }
 
-  // Everything the caller has received so far.
+  // Everything the caller has received so far: once the driver's output
+  // queue has drained (at most a second), whatever the line holds.
   std::string Received() {
+    int sent = 0, waiting = 0;
+    for (int i = 0; i < 1000 && ComOutStatus(1, sent, waiting) == 0 && waiting > 0; ++i) ::usleep(1000);
     std::string out;
     char buf[4096];
     for (;;) {

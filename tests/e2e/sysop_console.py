@@ -23,11 +23,12 @@ SETTINGS = ["DORINFO1.DEF", "E2E Test BBS", "SAM", "SYSOP", "",
 PROMPT = "(500 Min. Left) What?"  # the screen reads without trailing blanks
 
 
-def start(folder, term):
+def start(folder, term, alternate_screen=False):
     with open(os.path.join(folder, "KELVANE.CFG"), "w", newline="") as f:
         f.write("\r\n".join(SETTINGS) + "\r\n")
     door = Tmux([DOOR, "KELVANE.CFG", "LOCAL"], folder, term,
-                env={"SHELL": "/bin/sh", "PS1": "kvshell$ ", "HOME": folder})
+                env={"SHELL": "/bin/sh", "PS1": "kvshell$ ", "HOME": folder},
+                alternate_screen=alternate_screen)
     door.wait_for("Please enter your full complete name")
     door.type("Jane Roe")
     door.keys("Enter")
@@ -213,10 +214,27 @@ def shell_that_cannot_start(folder):
         door.close()
 
 
+def last_screen_stays(folder):
+    """On a terminal whose alternate screen is wiped when the door gives it
+    back, the call's last screen is written out again and stays."""
+    door = start(folder, "xterm", alternate_screen=True)
+    try:
+        door.type("Q")
+        door.keys("Enter")
+        check(door.exit_status() == 0, "exit status")
+        time.sleep(0.3)
+        text = door.text()
+        check(text.count("Returning to E2E Test BBS") == 1, text)
+        check("HAVE A NICE DAY!!!!" in text, text)
+    finally:
+        door.close()
+
+
 def main():
     tests = [(lambda f, t=t: keys_reach_their_routines(t, f), "keys " + t)
              for t in ("xterm", "tmux-256color", "screen", "linux")]
-    tests += [(whole_session, "whole session"), (shell_that_cannot_start, "shell that cannot start")]
+    tests += [(whole_session, "whole session"), (shell_that_cannot_start, "shell that cannot start"),
+              (last_screen_stays, "last screen stays")]
     return run_cases(tests, "kvconsole")
 
 

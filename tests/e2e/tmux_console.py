@@ -81,7 +81,7 @@ def parse_line(raw):
 class Tmux:
     """One program in its own tmux server, on an 80 x 25 pane."""
 
-    def __init__(self, command, cwd, term, env=None):
+    def __init__(self, command, cwd, term, env=None, alternate_screen=False):
         self.socket = "kvtest%d_%d" % (os.getpid(), int(time.time() * 1000) % 100000)
         settings = dict(env or {})
         settings.update(TERM=term, LANG="C.UTF-8", LC_ALL="C.UTF-8")
@@ -89,10 +89,11 @@ class Tmux:
         settings["KV_EXIT_FILE"] = self.exit_file
         assignments = ["%s=%s" % kv for kv in settings.items()]
         # The program's exit status is left in a file; the pane stays, with
-        # the program's last screen (no alternate screen to take it away).
+        # the program's last screen (unless asked for, no alternate screen
+        # takes it away).
         wrapper = ["/bin/sh", "-c", '"$@"; echo $? > "$KV_EXIT_FILE"; sleep 60', "sh"]
         self.tmux("-f", "/dev/null", "start-server", ";",
-                  "set-option", "-g", "alternate-screen", "off", ";",
+                  "set-option", "-g", "alternate-screen", "on" if alternate_screen else "off", ";",
                   "set-option", "-g", "status", "off", ";",
                   "new-session", "-d", "-s", "door", "-x", "80", "-y", "25",
                   "-c", cwd, "env", *assignments, *wrapper, *command)
