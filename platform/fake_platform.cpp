@@ -124,6 +124,12 @@ void FakeType(const std::string& keys, double delaySeconds) {
   if (wasEmpty) ArmHead();
 }
 
+void FakeTypeAhead(char key) {
+  if (!g.script.empty()) return;
+  FakeType(std::string(1, key));
+  g.headReady = true;
+}
+
 void FakeTypeExtended(int scanCode, double delaySeconds) {
   bool wasEmpty = g.script.empty();
   std::string key(1, '\0');
