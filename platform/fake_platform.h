@@ -40,6 +40,8 @@ void FakeAct(std::function<void()> action, double delaySeconds = 0);
 int FakeKeysPending();
 // Number of local beeps sounded.
 int FakeBeeps();
+// Number of times the door waited for input (each a wake-up when it ends).
+int FakeWaits();
 // The console's terminal goes away.
 void FakeHangUpConsole();
 // What the sysop does in the command interpreter (run each time RunShell
