@@ -44,10 +44,10 @@ constexpr int16_t Account::*kNumbers[] = {
     &Account::NoteWaiting,        &Account::KiloWithdrawnToday};
 
 // The first note record for which found holds (0 when none does), reading
-// MESSAGES.DAT in pieces through one small buffer.
+// MESSAGES.DAT in 8 KB pieces through one buffer on the stack.
 template <typename Found>
 int32_t FindNote(Found found) {
-  constexpr int32_t kPiece = 512;
+  constexpr int32_t kPiece = 110;
   uint8_t piece[kPiece * kNoteLength];
   for (int32_t first = 1;; first += kPiece) {
     const int32_t got = gBank.Messages.ReadMany(first, kPiece, piece);

@@ -49,8 +49,9 @@ std::string MatchName(const std::string& userName) {
   return std::string(TrimBlanks(std::string_view(userName).substr(0, kAcctNameWidth)));
 }
 
-// Accounts read at a time while the caller's record is looked for.
-constexpr int32_t kAccountPiece = 1024;
+// Accounts read at a time while the caller's record is looked for: 8 KB,
+// on the stack, so that even the biggest bank costs no fresh memory.
+constexpr int32_t kAccountPiece = 200;
 
 // Finds the caller's record, or creates it in the last free record seen
 // (else after the last record). The whole file stays locked meanwhile, so
@@ -67,12 +68,12 @@ bool FindOrCreateAccount() {
   // Read in pieces through one small buffer: a big bank costs reads, not
   // a fresh buffer of its whole size. A 32-bit counter: a 16-bit one would
   // never pass 32767.
-  std::vector<uint8_t> piece(static_cast<size_t>(kAccountPiece) * kAccountLength);
+  uint8_t piece[kAccountPiece * kAccountLength];
   for (int32_t first = 1; first <= gBank.NumAccounts; first += kAccountPiece) {
     const int32_t want = std::min<int32_t>(kAccountPiece, gBank.NumAccounts - first + 1);
-    const int32_t got = gBank.Accounts.ReadMany(first, want, piece.data());
+    const int32_t got = gBank.Accounts.ReadMany(first, want, piece);
     for (int32_t i = 0; i < got; ++i) {
-      const uint8_t* record = piece.data() + static_cast<size_t>(i) * kAccountLength;
+      const uint8_t* record = piece + static_cast<size_t>(i) * kAccountLength;
       std::string_view name =
           TrimBlanks(std::string_view(reinterpret_cast<const char*>(record), kAcctNameWidth));
       if (name == wanted) {
@@ -122,8 +123,8 @@ bool FindOrCreateAccount() {
 // taken over by the next new caller, with its balance.
 bool ReservedName(const std::string& userName) { return UpperCase(MatchName(userName)) == "DELETED"; }
 
-// Notes read at a time while the caller's notes are looked for.
-constexpr int32_t kNotePiece = 512;
+// Notes read at a time while the caller's notes are looked for (8 KB).
+constexpr int32_t kNotePiece = 110;
 
 // Shows note n and frees it.
 void ShowNote(int32_t n, const Note& note) {
@@ -152,13 +153,13 @@ void ShowNote(int32_t n, const Note& note) {
 // all are shown, so the saves in between need not look through the file
 // for a note left.
 void ShowWaitingNotes() {
-  std::vector<uint8_t> piece(static_cast<size_t>(kNotePiece) * kNoteLength);
+  uint8_t piece[kNotePiece * kNoteLength];
   int32_t first = 1;
   for (;;) {
-    const int32_t got = gBank.Messages.ReadMany(first, kNotePiece, piece.data());
+    const int32_t got = gBank.Messages.ReadMany(first, kNotePiece, piece);
     int32_t next = 0;
     for (int32_t i = 0; i < got && next == 0; ++i) {
-      const uint8_t* record = piece.data() + static_cast<size_t>(i) * kNoteLength;
+      const uint8_t* record = piece + static_cast<size_t>(i) * kNoteLength;
       if (DecodeNoteAddressee(record) != gBank.AcctNum) continue;
       ShowNote(first + i, DecodeNote(record));
       next = first + i + 1;
