@@ -249,7 +249,7 @@ TEST_F(SignInTest, NewCallerFindsAFreeRecordAtTheLastNumber) {
 // found, and a new caller takes the last free record whichever piece
 // holds it.
 TEST_F(SignInTest, BigBankRecordsAreFoundAcrossPieces) {
-  for (int wanted : {1, 1024, 1025, 2048, 2049, 3000}) {
+  for (int wanted : {1, 200, 201, 400, 401, 1024, 1025, 3000}) {
     Fresh();
     std::string bytes;
     for (int n = 1; n <= 3000; ++n) {
@@ -279,7 +279,7 @@ TEST_F(SignInTest, NotesAcrossPiecesAreEachShownOnce) {
   Account ann = Named("ANN ABLE");
   ann.NoteWaiting = 1;
   PutAccounts({Named("SAM SENDER"), ann});
-  const std::vector<int> forAnn = {1, 512, 513, 1024, 1100};
+  const std::vector<int> forAnn = {1, 110, 111, 220, 221, 512, 513, 1100};
   std::vector<Note> notes;
   for (int n = 1; n <= 1100; ++n) {
     const bool mine = std::find(forAnn.begin(), forAnn.end(), n) != forAnn.end();
