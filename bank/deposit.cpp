@@ -14,6 +14,7 @@
 #include "doorkit/call_time.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
+#include "doorkit/host_account.h"
 #include "doorkit/number_text.h"
 
 namespace kv {
@@ -27,7 +28,7 @@ void DepositMinutes() {
   for (;;) {
     NewLines(1);
     DoorPrint("@X0FYou have@X0B" + NumberText(gDoor.TimeLeft) + " @X0Fminutes onhand, with@X0B" +
-                  NumberText(s.MaxDepositDaily - gBank.DepositedToday) +
+                  NumberText(std::min<double>(s.MaxDepositDaily - gBank.DepositedToday, HostMinutesHeld())) +
                   " @X0Fminutes available to deposit.",
               0, 1, 15);
     double a = 0;
@@ -48,6 +49,9 @@ void DepositMinutes() {
       }
       if (a > left) return {"You only have " + NumberText(left) + " minutes on hand!"};
       if (a > left - 5) return {"You must leave at least 5 minutes on hand!"};
+      if (a > HostMinutesHeld()) {
+        return {"You can only deposit" + NumberText(HostMinutesHeld()) + " minutes from this board!"};
+      }
       return {};
     };
     const auto amount = static_cast<int16_t>(a);
@@ -71,7 +75,7 @@ void DepositKilobytes() {
     NewLines(1);
     DoorPrint("@X0FYou have@X0B" + NumberText(gBank.KiloLeft) +
                   " @X0Fkilobytes onhand, with@X0B" +
-                  NumberText(s.MaxKiloInBank - gBank.Acct.KiloBalance) +
+                  NumberText(std::min<double>(s.MaxKiloInBank - gBank.Acct.KiloBalance, HostKilobytesHeld())) +
                   " @X0Fkilobytes available to deposit.",
               0, 1, 15);
     double a = 0;
@@ -89,6 +93,9 @@ void DepositKilobytes() {
       if (a > gBank.KiloLeft) {
         return {"You only have " + NumberText(gBank.KiloLeft) + " kilobytes on hand!"};
       }
+      if (a > HostKilobytesHeld()) {
+        return {"You can only deposit" + NumberText(HostKilobytesHeld()) + " kilobytes from this board!"};
+      }
       return {};
     };
     const auto amount = static_cast<int16_t>(a);
@@ -98,6 +105,7 @@ void DepositKilobytes() {
     };
     if (!TakeAmount(check, take)) continue;
     gBank.KiloLeft = Plus(gBank.KiloLeft, static_cast<int16_t>(-amount));
+    HostKilobytesMoved(-amount);
     ConfirmAmount("@X0FYou deposited @X0E" + gDoor.InputText + " @X0Fkilobytes, leaving@X0E" +
                   NumberText(gBank.KiloLeft) + "@X0F kilobytes left on hand.");
     return;

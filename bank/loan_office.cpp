@@ -18,6 +18,7 @@
 #include "doorkit/door_output.h"
 #include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
+#include "doorkit/host_account.h"
 #include "doorkit/number_text.h"
 
 namespace kv {
@@ -97,8 +98,10 @@ void PayKiloLoan() {
   // Kilobytes on hand may go below 0: the caller pays with what he may
   // download later today.
   const int16_t paid = PayBack(&Account::KiloLoan, [](double p) {
-    gBank.KiloLeft = Clamped(gBank.KiloLeft - p);
-    return p;
+    const double taken = std::min(p, HostKilobytesHeld());
+    gBank.KiloLeft = Clamped(gBank.KiloLeft - taken);
+    HostKilobytesMoved(-taken);
+    return taken;
   });
   if (gBank.Acct.KiloLoan > 0) {
     DoorPrint("You payed @X0A" + PaidText(paid) + "@X0Fkilobytes of your debt, leaving @X0A" +
@@ -120,6 +123,10 @@ void Borrow(int kind) {
       DoorPrint(minutes ? "Why do you need a loan?  You still have time in your account!"
                         : "Why do you need a loan?  You still have kilobytes in your account!",
                 0, 1, 15);
+      return;
+    }
+    if (!minutes && !HostTakesKilobytesGiven()) {
+      DoorPrint(kNoKilobytesGiven, 0, 1, 15);
       return;
     }
     const int16_t l = AskNumber(minutes ? "How much time would you like to borrow? "
@@ -155,6 +162,7 @@ void Borrow(int kind) {
                 15);
     } else {
       gBank.KiloLeft = static_cast<int16_t>(gBank.KiloLeft + l);
+      HostKilobytesMoved(l);
       DoorPrint("You now have@X0A" + NumberText(gBank.KiloLeft) + "@X0F kilobytes on hand.", 0, 1,
                 15);
     }

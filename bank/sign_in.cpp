@@ -20,6 +20,7 @@
 #include "doorkit/door_output.h"
 #include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
+#include "doorkit/host_account.h"
 #include "doorkit/number_text.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -189,13 +190,17 @@ void CollectTimeLoan() {
     DoorPrint("You now owe us" + NumberText(acct.TimeLoan) + " minutes!", 0, 1, 14);
     DoorPrint("@WAIT@", 0, 1, 14);
   } else {
+    // The whole loan, unless a host that takes the bank's moves back
+    // holds fewer minutes.
     float taken = -static_cast<float>(acct.TimeLoan);
     AdjustTime(taken);
-    acct.TimeLoan = 0;
+    acct.TimeLoan = Saturate(acct.TimeLoan + taken);
     // Saved before the caller is told, so that a call lost at the prompt
     // does not take the minutes and keep the loan.
     SaveAccount();
-    DoorPrint("Loan fully paid off from time on hand!  Thanks!", 0, 1, 14);
+    DoorPrint(acct.TimeLoan == 0 ? "Loan fully paid off from time on hand!  Thanks!"
+                                 : "You now owe us" + NumberText(acct.TimeLoan) + " minutes!",
+              0, 1, 14);
     DoorPrint("@WAIT@", 0, 1, 14);
   }
 }
@@ -204,16 +209,19 @@ void CollectTimeLoan() {
 // pays nothing and is left as it is.
 void CollectKiloLoan() {
   Account& acct = gBank.Acct;
-  if (acct.KiloLoan < gBank.KiloLeft) {
+  if (acct.KiloLoan < gBank.KiloLeft && acct.KiloLoan <= HostKilobytesHeld()) {
     gBank.KiloLeft = static_cast<int16_t>(gBank.KiloLeft - acct.KiloLoan);
+    HostKilobytesMoved(-acct.KiloLoan);
     acct.KiloLoan = 0;
     SaveAccount();  // before the caller is told, as above
     DoorPrint("Kilobyte Loan fully paid off from account!  Thanks!", 0, 1, 14);
     DoorPrint("@WAIT@", 0, 1, 14);
   } else {
-    int16_t taken = std::max<int16_t>(gBank.KiloLeft, 0);
+    const auto taken = static_cast<int16_t>(
+        std::max(0.0, std::min({static_cast<double>(gBank.KiloLeft), static_cast<double>(acct.KiloLoan), HostKilobytesHeld()})));
     acct.KiloLoan = static_cast<int16_t>(acct.KiloLoan - taken);
     gBank.KiloLeft = static_cast<int16_t>(gBank.KiloLeft - taken);
+    HostKilobytesMoved(-taken);
     SaveAccount();
     DoorPrint("You now owe us" + NumberText(acct.KiloLoan) + " kilobytes!", 0, 1, 14);
     DoorPrint("@WAIT@", 0, 1, 14);

@@ -15,6 +15,7 @@
 #include "doorkit/call_time.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
+#include "doorkit/host_account.h"
 #include "doorkit/number_text.h"
 
 namespace kv {
@@ -84,6 +85,10 @@ void WithdrawMinutes() {
 }
 
 void WithdrawKilobytes() {
+  if (!HostTakesKilobytesGiven()) {
+    NothingToWithdraw(kNoKilobytesGiven);
+    return;
+  }
   const double maxDaily = gBank.Settings.MaxKiloWithdrawDaily;
   while (gBank.Acct.KiloBalance > 0) {
     NewLines(1);
@@ -115,6 +120,7 @@ void WithdrawKilobytes() {
     };
     if (!TakeAmount(check, take)) continue;
     gBank.KiloLeft = Plus(gBank.KiloLeft, amount);
+    HostKilobytesMoved(amount);
     ConfirmAmount("@X0FYou withdrew @X0E" + gDoor.InputText + " @X0Fkilobytes, leaving@X0E" +
                   NumberText(gBank.Acct.KiloBalance) + " @X0Fkilobytes in your account.");
     return;

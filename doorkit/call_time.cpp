@@ -8,6 +8,7 @@
 #include "doorkit/door_exit.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
+#include "doorkit/host_account.h"
 #include "platform/platform.h"
 
 namespace kv {
@@ -31,12 +32,18 @@ float MinutesLeft() {
   return static_cast<float>(left);
 }
 
+float MinutesToHandBack() { return MinutesLeft() + std::max(0.0f, gCaller.StartMinutes - HeldStartMinutes()); }
+
 void AdjustTime(float& minutes) {
   float left = MinutesLeft();
   if (-minutes > left) minutes = -left;
   // The end of the call is a minute of the day: a call never holds more
   // than 1439 minutes, or the count would wrap round to a few.
   if (left + minutes > 1439) minutes = 1439 - left;
+  // A host that takes the bank's moves back can take no more than its
+  // balance.
+  if (-minutes > HostMinutesHeld()) minutes = -static_cast<float>(HostMinutesHeld());
+  HostMinutesMoved(minutes);
   gDoor.TimeAdjusted += minutes;
   gDoor.EndMinute += minutes;
 }

@@ -18,8 +18,13 @@ namespace kv {
 float HeldStartMinutes();
 // Minutes the caller has left, 0 to 1439.
 float MinutesLeft();
+// The minutes to hand back to the BBS: those left, plus what the held
+// start cut off a start of more than 1439, so that a caller the BBS gave
+// more gets back all that was not spent or banked.
+float MinutesToHandBack();
 // Adds minutes to the call (negative: takes them away), never taking more
-// than are left; minutes receives the amount applied.
+// than are left or than a host that takes the bank's moves back can take;
+// minutes receives the amount applied.
 void AdjustTime(float& minutes);
 // Gives back the whole minutes elapsed since startSecond (of the day).
 void CreditElapsed(double startSecond);

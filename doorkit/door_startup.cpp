@@ -9,6 +9,7 @@
 #include "doorkit/door_output.h"
 #include "doorkit/door_port.h"
 #include "doorkit/door_state.h"
+#include "doorkit/host_account.h"
 #include "doorkit/dropfiles/drop_files.h"
 #include "doorkit/local_login.h"
 #include "driver/local_screen.h"
@@ -87,6 +88,7 @@ void StartUpFailure(const std::string& first) {
 }
 
 void ReadOptions(std::string& line) {
+  ReadHostOptions(line);
   size_t at = line.find("IRQ=");
   if (at != std::string::npos) gDoor.IrqText = CutWord(line, at);
   at = line.find("ADDR=&H");

@@ -79,6 +79,15 @@ struct DoorState {
   // out just before the drop file is written back (nullptr: none).
   void (*SettleWithBbs)() = nullptr;
 
+  // A host that takes the bank's moves back after the call (SBBS): the
+  // caller's minutes balance and credits (bytes) there, -1 when unknown,
+  // and the net minutes and kilobytes the bank gave (+) or took (-).
+  int HostMode = 0;
+  double HostMinutes = -1;
+  double HostCredits = -1;
+  double HostMinutesNet = 0;
+  double HostKiloNet = 0;
+
   // Goodbye texts handed to ExitDoor by the bank.
   std::string ExitQuote;
   int ExitQuoteColour = 0;

@@ -69,7 +69,7 @@ void ReadCallInfo() {
 
 void WriteCallInfo() {
   DropText text = ReadDropText(kCallInfoLines);
-  float left = MinutesLeft();
+  float left = MinutesToHandBack();
   std::vector<std::string> lines = {
       gCaller.UserName,
       NumberItem(ItemNumber(text, 2)),

@@ -3,6 +3,7 @@
 
 #include "doorkit/call_time.h"
 #include "doorkit/door_state.h"
+#include "doorkit/host_account.h"
 #include "doorkit/dropfiles/drop_fields.h"
 #include "doorkit/dropfiles/drop_text.h"
 #include "doorkit/number_text.h"
@@ -61,12 +62,13 @@ void ReadDoorSys() {
     gDoor.BaudRate = 1;
     gDoor.ComPort = 0;
   }
+  ReadHostDoorSys(text.lines);
 }
 
 void WriteDoorSys() {
   DropText text = ReadDropText(kDoorSysLines);
   gDoor.DataBits = ItemNumber(text, 3) == 7 ? 7 : 8;
-  float left = MinutesLeft();
+  float left = MinutesToHandBack();
   std::string graphics = gDoor.AnsiOn == 1 ? "GR" : gDoor.DataBits == 7 ? "7E" : "NG";
   std::vector<std::string> lines = {
       Item(text, 1),
@@ -103,6 +105,7 @@ void WriteDoorSys() {
   };
   // The 52-line form's further lines stay as the board wrote them.
   lines.insert(lines.end(), text.lines.begin() + kDoorSysLines, text.lines.end());
+  WriteHostDoorSys(lines);
   text.lines = lines;
   WriteDropText(text);
 }

@@ -14,7 +14,9 @@
 //   16 times on                         30 kilobytes down today, 31 allowed
 //
 // Boards that write the 52-line form put more after line 31; the write-back
-// keeps those lines exactly as the board wrote them.
+// keeps those lines exactly as the board wrote them, except for a host that
+// takes the bank's moves back (SBBS): line 42, the minutes balance, and
+// line 30 (host_account.h).
 #pragma once
 
 namespace kv {

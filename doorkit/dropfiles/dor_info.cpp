@@ -57,7 +57,7 @@ void WriteDorInfo() {
   lines.push_back(FixedWidth(gCaller.UserCity, 24));
   lines.push_back(NumberItem(ItemNumber(text, 10)));
   lines.push_back(NumberItem(gCaller.SecurityLevel));
-  lines.push_back(NumberItem(MinutesLeft()));
+  lines.push_back(NumberItem(MinutesToHandBack()));
   // A thirteenth line and any after it stay as the board wrote them.
   lines.insert(lines.end(), text.lines.begin() + kDorInfoLines, text.lines.end());
   text.lines = lines;

@@ -3,6 +3,7 @@
 
 #include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
+#include "doorkit/host_account.h"
 #include "doorkit/dropfiles/call_info.h"
 #include "doorkit/dropfiles/door_sys.h"
 #include "doorkit/dropfiles/dor_info.h"
@@ -79,6 +80,10 @@ void WriteDropFile() {
       WriteDorInfo();
       break;
   }
+  // DOOR.SYS carries the host's balance itself; the others leave the
+  // bank's moves in MODUSER.DAT beside them.
+  const DropLayout layout = LayoutOf(gDoor.DropType);
+  if (layout != DropLayout::kLocal && layout != DropLayout::kDoorSys) WriteModUser();
 }
 
 }  // namespace kv

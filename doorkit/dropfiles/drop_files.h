@@ -20,7 +20,8 @@ DropLayout LayoutOf(const std::string& dropType);
 // reading. A short or damaged file raises a run-time error for the
 // program-wide error handler.
 void ReadDropFile();
-// Writes the drop file back in the layout of DropType ("LOCAL": nothing).
+// Writes the drop file back in the layout of DropType ("LOCAL": nothing),
+// and for a host that takes the bank's moves back, what it must take.
 void WriteDropFile();
 
 }  // namespace kv

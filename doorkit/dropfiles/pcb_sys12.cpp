@@ -60,7 +60,7 @@ void WritePcbSys12() {
   record.replace(8, 2, gCaller.ExitToDos == -1 ? "X " : gCaller.SysopNext == -1 ? "N " : "  ");
   // MinutesLeft already holds what the bank gave or took (AdjustTime moves
   // the end of the call), so it is not added again.
-  PutPcbSingle(record, kSecondsLeft, std::max(MinutesLeft(), 0.0f) * 60);
+  PutPcbSingle(record, kSecondsLeft, std::max(MinutesToHandBack(), 0.0f) * 60);
   WritePcbRecord(record);
 }
 

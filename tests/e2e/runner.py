@@ -3,7 +3,9 @@
 Every case is run and reported ("ok" or "FAILED" with the reason) even
 after one fails; the exit status is 1 when any failed.
 """
+import os
 import shutil
+import traceback
 import tempfile
 
 
@@ -17,6 +19,8 @@ def run_cases(cases, prefix):
             passed += 1
             print("ok", label)
         except Exception as e:  # report every case, then fail
+            if os.environ.get("KV_TRACE"):
+                traceback.print_exc()
             failed += 1
             print("FAILED", label, e)
         finally:

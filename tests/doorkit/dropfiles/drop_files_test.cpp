@@ -121,6 +121,34 @@ TEST_F(DropFilesTest, ShortOrGarbledFilesRaiseAClearError) {
   }
 }
 
+// The door holds a call to 1439 minutes; a caller the board gave more gets
+// back all that was not banked, not 1439.
+TEST_F(DropFilesTest, MoreThanADayOfMinutesComesBackWhole) {
+  struct Case {
+    const char* folder;
+    const char* name;
+    const char* dropType;
+    const char* read;     // the minutes-left line as the board wrote it
+    const char* written;  // as the door writes it after a deposit of 20
+  } cases[] = {
+      {"dorinfo-local", "DORINFO1.DEF", "RBBS", "\n45\n", "\n 1980 \n"},
+      {"doorsys-local", "DOOR.SYS", "DOORSYS", "\n2700\n45\n", "\n 118800 \n 1980 \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string board = Fixture(std::string(c.folder) + "/" + c.name);
+    board.replace(board.find(c.read), std::string(c.read).size(),
+                  std::string(c.read).replace(std::string(c.read).rfind("45"), 2, "2000"));
+    Drop(c.name, board, c.dropType);
+    ReadDropFile();
+    EXPECT_EQ(MinutesLeft(), 1439);
+    float deposit = -20;
+    AdjustTime(deposit);
+    WriteDropFile();
+    EXPECT_NE(Left().find(c.written), std::string::npos) << Left();
+  }
+}
+
 // Found by fuzzing: a last line holding only a CR, with no line end, was
 // written back as an empty line and the file then read one line short.
 TEST_F(DropFilesTest, EveryLineKeepsItsOwnLineEnd) {

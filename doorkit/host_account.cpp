@@ -1,0 +1,101 @@
+// The host's own account of the caller's minutes and credits (SBBS).
+#include "doorkit/host_account.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "doorkit/door_state.h"
+#include "doorkit/number_text.h"
+#include "platform/file_replace.h"
+
+namespace kv {
+
+namespace {
+
+// More than any call or 16-bit figure holds: no limit.
+constexpr double kUnlimited = 1e9;
+
+// Cuts the first word of the line that is head itself (when head ends
+// in '=': that starts with it) out of the line; true when there was one,
+// with value set to what follows head.
+bool CutWord(std::string& line, const std::string& head, std::string& value) {
+  size_t at = 0;
+  while (at < line.size()) {
+    size_t end = line.find(' ', at);
+    if (end == std::string::npos) end = line.size();
+    const std::string word = line.substr(at, end - at);
+    const bool match = head.back() == '=' ? word.rfind(head, 0) == 0 : word == head;
+    if (match) {
+      value = word.substr(head.size());
+      line.erase(at, std::min(end + 1, line.size()) - at);
+      return true;
+    }
+    at = end + 1;
+  }
+  return false;
+}
+
+double Known(double figure) { return figure < 0 ? 0 : figure; }
+
+bool StartsWithDigit(const std::string& text) {
+  return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
+}
+
+}  // namespace
+
+void ReadHostOptions(std::string& line) {
+  std::string value;
+  if (CutWord(line, "SBBS", value)) gDoor.HostMode = 1;
+  if (CutWord(line, "MINUTES=", value) && StartsWithDigit(value)) gDoor.HostMinutes = TextValue(value);
+  if (CutWord(line, "CREDITS=", value) && StartsWithDigit(value)) gDoor.HostCredits = TextValue(value);
+}
+
+bool HostMode() { return gDoor.HostMode == 1; }
+
+double HostMinutesHeld() {
+  if (!HostMode()) return kUnlimited;
+  return std::max(0.0, Known(gDoor.HostMinutes) + gDoor.HostMinutesNet);
+}
+
+double HostKilobytesHeld() {
+  if (!HostMode()) return kUnlimited;
+  return std::max(0.0, std::floor(Known(gDoor.HostCredits) / 1024) + gDoor.HostKiloNet);
+}
+
+bool HostTakesKilobytesGiven() { return !HostMode() || gDoor.DropType != "DOORSYS"; }
+
+void HostMinutesMoved(double minutes) { gDoor.HostMinutesNet += minutes; }
+
+void HostKilobytesMoved(double kilobytes) { gDoor.HostKiloNet += kilobytes; }
+
+void ReadHostDoorSys(const std::vector<std::string>& lines) {
+  if (!HostMode()) return;
+  // Only line 42 carries minutes back to the host: without it (the 31-line
+  // form) the bank may take none, whatever MINUTES= said.
+  gDoor.HostMinutes = lines.size() >= 42 && StartsWithDigit(lines[41]) ? TextValue(lines[41]) : -1;
+}
+
+void WriteHostDoorSys(std::vector<std::string>& lines) {
+  if (!HostMode() || lines.size() < 42) return;
+  // Bare digits from the line's first character: the host skips a line 42
+  // that starts with anything else. A balance it did not write stays as
+  // it was.
+  if (gDoor.HostMinutes >= 0) lines[41] = TrimmedNumber(std::max(0.0, gDoor.HostMinutes + gDoor.HostMinutesNet));
+  if (gDoor.HostKiloNet < 0) lines[29] = NumberItem(TextValue(lines[29]) - gDoor.HostKiloNet);
+}
+
+void WriteModUser() {
+  if (!HostMode() || (gDoor.HostMinutesNet == 0 && gDoor.HostKiloNet == 0)) return;
+  const std::string& drop = gDoor.DropFilePath;
+  const size_t slash = drop.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : drop.substr(0, slash + 1);
+  std::vector<std::string> lines(9);
+  lines[0] = TrimmedNumber(gDoor.HostKiloNet * 1024);
+  lines[8] = TrimmedNumber(gDoor.HostMinutesNet);
+  std::string bytes;
+  for (const std::string& text : lines) bytes += text + "\r\n";
+  ReplaceFile(folder + "MODUSER.DAT", bytes);
+}
+
+}  // namespace kv

@@ -1,0 +1,139 @@
+// A host that takes the bank's moves back (SBBS): the options, the minutes
+// it can take, and what it is handed at the end: DOOR.SYS lines 42 and 30,
+// or MODUSER.DAT for the other drop files.
+#include "doorkit/host_account.h"
+
+#include <gtest/gtest.h>
+
+#include "doorkit/call_time.h"
+#include "doorkit/door_state.h"
+#include "doorkit/dropfiles/door_sys.h"
+#include "doorkit/dropfiles/drop_files.h"
+#include "doorkit/number_text.h"
+#include "platform/files.h"
+#include "tests/doorkit/dropfiles/drop_fixture.h"
+
+namespace kv {
+namespace {
+
+using HostAccountTest = DropFileTest;
+
+std::vector<std::string> SplitLines(const std::string& bytes, const std::string& end) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t next; (next = bytes.find(end, at)) != std::string::npos; at = next + end.size()) {
+    lines.push_back(bytes.substr(at, next - at));
+  }
+  return lines;
+}
+
+TEST_F(HostAccountTest, OptionsAreWholeWordsCutFromTheLine) {
+  struct Case {
+    const char* line;
+    int mode;
+    double minutes, credits;
+    const char* left;
+  } cases[] = {
+      {"SBBS MINUTES=40 CREDITS=204800 NETWORK", 1, 40, 204800, "NETWORK"},
+      {"NETWORK CREDITS=0 SBBS", 1, -1, 0, "NETWORK "},
+      {"/SBBS/NODE1/DOOR.SYS", 0, -1, -1, "/SBBS/NODE1/DOOR.SYS"},  // a folder, not the option
+      {"SBBS MINUTES=%M CREDITS=-5", 1, -1, -1, ""},                // no figure: unknown
+  };
+  for (const Case& c : cases) {
+    ResetDoorState();
+    std::string line = c.line;
+    ReadHostOptions(line);
+    EXPECT_EQ(gDoor.HostMode, c.mode) << c.line;
+    EXPECT_EQ(gDoor.HostMinutes, c.minutes) << c.line;
+    EXPECT_EQ(gDoor.HostCredits, c.credits) << c.line;
+    EXPECT_EQ(line, c.left) << c.line;
+  }
+}
+
+// The 52-line DOOR.SYS: line 42 (5 minutes) is the most the bank can take;
+// what it took and the kilobytes deposited go back on lines 42 and 30, and
+// every other line is written as without the option.
+TEST_F(HostAccountTest, DoorSysHandsBackTheBalanceAndTheKilobytesDeposited) {
+  const std::string board = Fixture("doorsys-local/DOOR.SYS");
+  Drop("DOOR.SYS", board, "DOORSYS");
+  ReadDropFile();
+  WriteDropFile();
+  const std::vector<std::string> plain = SplitLines(Left(), "\n");
+  ASSERT_EQ(plain.size(), 52u);
+
+  Drop("DOOR.SYS", board, "DOORSYS");
+  gDoor.HostMode = 1;
+  gDoor.HostCredits = 100 * 1024;
+  ReadDropFile();
+  EXPECT_EQ(gDoor.HostMinutes, 5);
+  float minutes = -20;
+  AdjustTime(minutes);
+  EXPECT_EQ(minutes, -5);  // the host holds only 5
+  EXPECT_EQ(HostMinutesHeld(), 0);
+  HostKilobytesMoved(-40);
+  EXPECT_EQ(HostKilobytesHeld(), 60);
+  EXPECT_FALSE(HostTakesKilobytesGiven());
+  WriteDropFile();
+  std::vector<std::string> lines = SplitLines(Left(), "\n");
+  ASSERT_EQ(lines.size(), 52u);
+  EXPECT_EQ(lines[41], "0");
+  EXPECT_EQ(TextValue(lines[29]), 1540);
+  for (size_t n = 0; n < lines.size(); ++n) {
+    if (n != 29 && n != 41 && n != 17 && n != 18) {
+      EXPECT_EQ(lines[n], plain[n]) << "line " << n + 1;
+    }
+  }
+
+  // A withdrawal raises the balance, written as bare digits.
+  Drop("DOOR.SYS", board, "DOORSYS");
+  gDoor.HostMode = 1;
+  ReadDropFile();
+  float given = 12;
+  AdjustTime(given);
+  WriteDropFile();
+  EXPECT_EQ(SplitLines(Left(), "\n")[41], "17");
+
+  // The 31-line form has no line 42 to hand minutes back on: none taken.
+  Drop("DOOR.SYS", Fixture("doorsys-remote/DOOR.SYS"), "DOORSYS");
+  std::string line = "SBBS MINUTES=30";
+  ReadHostOptions(line);
+  ReadDoorSys();  // the reader alone: the caller is remote
+  EXPECT_EQ(HostMinutesHeld(), 0);
+}
+
+TEST_F(HostAccountTest, OtherDropFilesLeaveModUserDat) {
+  const std::string board = Fixture("callinfo-local/CALLINFO.BBS");
+  const std::string modUser = dir_ + "/MODUSER.DAT";
+  struct Case {
+    int mode;
+    float minutes;
+    double kilobytes;
+    const char* left;  // MODUSER.DAT, or nullptr for none
+  } cases[] = {
+      {1, -15, -3, "-3072\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n-10\r\n"},  // 10 minutes held
+      {1, 25, 7, "7168\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n25\r\n"},
+      {1, 0, 0, nullptr},  // nothing moved
+      {0, -15, -3, nullptr},
+  };
+  for (const Case& c : cases) {
+    DeleteFile(modUser);
+    Drop("CALLINFO.BBS", board, "WILDCAT");
+    std::string line = "MINUTES=10 CREDITS=4096";
+    ReadHostOptions(line);
+    gDoor.HostMode = c.mode;
+    ReadDropFile();
+    EXPECT_TRUE(HostTakesKilobytesGiven());
+    float minutes = c.minutes;
+    AdjustTime(minutes);
+    HostKilobytesMoved(c.kilobytes);
+    WriteDropFile();
+    if (c.left == nullptr) {
+      EXPECT_FALSE(PathExists(modUser)) << c.mode << " " << c.minutes;
+    } else {
+      EXPECT_EQ(ReadWholeFile(modUser), c.left);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv
