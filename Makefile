@@ -49,7 +49,9 @@ $(FUZZ)/build.ninja: | deps
 test: build $(ASAN)/build.ninja $(FUZZ)/build.ninja
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+	# faketime, which some end-to-end tests start the door under, preloads
+	# its library ahead of the sanitizer's runtime.
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 ctest --output-on-failure -j $(JOBS)
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_targets
 	scripts/run-fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
 

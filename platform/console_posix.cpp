@@ -26,7 +26,6 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <cwchar>
@@ -63,9 +62,6 @@ struct Console {
   std::deque<std::string> pending;  // keys decoded, not yet taken
   KeyDecoder decoder;                // bytes of a key not yet complete
 };
-
-// Bytes of terminal output gathered before a write: a whole painted page.
-constexpr size_t kOutputBuffer = 16384;
 
 Console gConsole;
 volatile std::sig_atomic_t gHangUpSignal = 0;
@@ -251,8 +247,6 @@ void ConsoleOpen() {
   if (gConsole.open || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
   if (gConsole.screen == nullptr) {
     gConsole.unicode = UseUtf8Locale();
-    // A picture goes to the terminal in one write, not one a row.
-    std::setvbuf(stdout, nullptr, _IOFBF, kOutputBuffer);
     gConsole.screen = newterm(nullptr, stdout, stdin);
     if (gConsole.screen == nullptr) return;  // unknown terminal: stay without one
     set_term(gConsole.screen);
