@@ -44,13 +44,12 @@ $(ASAN)/build.ninja: | deps
 $(FUZZ)/build.ninja: | deps
 	CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_TESTS=OFF -DKV_FUZZ=ON
 
-# Every test, on the normal build and again under AddressSanitizer/UBSan,
+# Every test, on the normal build and again under AddressSanitizer/UBSan
+# (whose runtime need not come first: faketime preloads its library ahead),
 # then each drop-file fuzz target for a few seconds from the fixtures.
 test: build $(ASAN)/build.ninja $(FUZZ)/build.ninja
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cmake --build $(ASAN) -j $(JOBS)
-	# faketime, which some end-to-end tests start the door under, preloads
-	# its library ahead of the sanitizer's runtime.
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 ctest --output-on-failure -j $(JOBS)
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_targets
 	scripts/run-fuzz.sh $(FUZZ) $(FUZZ_SECONDS)

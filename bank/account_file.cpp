@@ -201,6 +201,37 @@ Account FreshRecord(int16_t n, const Account& disk) {
   return MergedRecord(n, disk, gBank.AcctOnDisk, gBank.Acct, false);
 }
 
+// True when record n, the caller's, now holds another account: it was freed
+// while the call went on (by the maintenance or the sysop) and a new caller
+// took it.
+bool TakenByAnother(int16_t n, const Account& disk) {
+  return n == gBank.AcctNum && disk.AcctName != gBank.Acct.AcctName && disk.AcctName != FreeAccount().AcctName;
+}
+
+// Gives the caller's account a record of its own again: the first free one,
+// else a new one at the end, holding the caller's name alone, onto which
+// what this call changed is then merged as onto any record.
+void MoveCallerAccount() {
+  FileLock lock(gBank.Accounts);
+  const std::vector<uint8_t> all = gBank.Accounts.ReadAll();
+  const auto count = static_cast<int32_t>(all.size() / kAccountLength);
+  const std::string freeName = FreeAccount().AcctName;
+  int32_t n = count + 1;
+  for (int32_t i = 0; i < count; ++i) {
+    if (freeName.compare(0, kAcctNameWidth, reinterpret_cast<const char*>(all.data()) + i * kAccountLength,
+                         kAcctNameWidth) == 0) {
+      n = i + 1;
+      break;
+    }
+  }
+  if (n > 32767) RaiseError(62, "no record is free for the caller's account");
+  Account fresh;
+  fresh.AcctName = gBank.Acct.AcctName;
+  const std::string bytes = EncodeAccount(fresh);
+  gBank.Accounts.Write(n, reinterpret_cast<const uint8_t*>(bytes.data()));
+  gBank.AcctNum = static_cast<int16_t>(n);
+}
+
 // Writes account n when it differs from the disk; the caller's own record
 // is taken into the buffer.
 void SettleRecord(int16_t n, const Account& disk, const Account& result) {
@@ -208,21 +239,9 @@ void SettleRecord(int16_t n, const Account& disk, const Account& result) {
   if (n == gBank.AcctNum) AdoptCallerRecord(result);
 }
 
-}  // namespace
-
-Account ChangeAccount(int16_t n, const Account& before, const Account& after, bool flagNote) {
-  RecordLock lock(gBank.Accounts, n);
-  Account out = MergedRecord(n, ReadAccountFromDisk(n), before, after, flagNote);
-  WriteAccountToDisk(n, out);
-  return out;
-}
-
-bool UpdateAccounts(int16_t a, int16_t b, const std::function<bool(Account&, Account&)>& change) {
-  // Two nodes locking the same pair lock it in the same order.
-  RecordLock first(gBank.Accounts, std::min(a, b));
-  std::optional<RecordLock> second;
-  if (a != b) second.emplace(gBank.Accounts, std::max(a, b));
-
+// The guarded change of accounts a and b, both locked and both still
+// theirs.
+bool SettleAccounts(int16_t a, int16_t b, const std::function<bool(Account&, Account&)>& change) {
   const Account diskA = ReadAccountFromDisk(a);
   const Account baseA = FreshRecord(a, diskA);
   Account workA = baseA;
@@ -238,6 +257,37 @@ bool UpdateAccounts(int16_t a, int16_t b, const std::function<bool(Account&, Acc
   SettleRecord(a, diskA, ok ? workA : baseA);
   SettleRecord(b, diskB, ok ? workB : baseB);
   return ok;
+}
+
+}  // namespace
+
+Account ChangeAccount(int16_t n, const Account& before, const Account& after, bool flagNote) {
+  {
+    RecordLock lock(gBank.Accounts, n);
+    const Account disk = ReadAccountFromDisk(n);
+    if (!TakenByAnother(n, disk)) {
+      Account out = MergedRecord(n, disk, before, after, flagNote);
+      WriteAccountToDisk(n, out);
+      return out;
+    }
+  }
+  MoveCallerAccount();
+  return ChangeAccount(gBank.AcctNum, before, after, flagNote);
+}
+
+bool UpdateAccounts(int16_t a, int16_t b, const std::function<bool(Account&, Account&)>& change) {
+  {
+    // Two nodes locking the same pair lock it in the same order.
+    RecordLock first(gBank.Accounts, std::min(a, b));
+    std::optional<RecordLock> second;
+    if (a != b) second.emplace(gBank.Accounts, std::max(a, b));
+    if (!TakenByAnother(a, ReadAccountFromDisk(a)) && !TakenByAnother(b, ReadAccountFromDisk(b))) {
+      return SettleAccounts(a, b, change);
+    }
+  }
+  const int16_t old = gBank.AcctNum;
+  MoveCallerAccount();
+  return UpdateAccounts(a == old ? gBank.AcctNum : a, b == old ? gBank.AcctNum : b, change);
 }
 
 bool UpdateAccount(int16_t n, const std::function<bool(Account&)>& change) {

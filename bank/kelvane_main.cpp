@@ -46,6 +46,18 @@ void PrintPage() {
   }
 }
 
+// True when the caller is on the door's standard input and output (the
+// STDIO option): that terminal is the caller's, so there is no local
+// console and the local screen is kept in memory.
+bool CallerOnStdio(int argc, char** argv) {
+  for (int i = 2; i < argc; ++i) {
+    std::string word = argv[i];
+    for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (word == "STDIO") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,7 +68,7 @@ int main(int argc, char** argv) {
   }
   // The usage screen asked for is printed as a command's output, not painted.
   const bool help = kv::IsHelpWord(first);
-  if (!help) kv::ConsoleOpen();
+  if (!help && !CallerOnStdio(argc, argv)) kv::ConsoleOpen();
   int code = kv::RunKelvane(CommandLine(argc, argv));
   // The last words of a call (the farewell, "Carrier Dropped...", the
   // time-out) reach the terminal before it is given back. A failed start's

@@ -3,6 +3,7 @@
 // end of the program, and every run-time error, comes back here.
 #include "bank/kelvane_run.h"
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "doorkit/door_state.h"
 #include "driver/local_screen.h"
 #include "maint/run_maintenance.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace kv {
@@ -113,16 +115,24 @@ void RunDoor(const std::string& commandLine) {
   gBank.QbbsMode = 0;
   ScanSwitches(words);
 
-  // The settings file keeps the case it was given in; the options are
-  // matched in upper case.
-  size_t start = commandLine.find_first_not_of(" \t");
-  std::string line = commandLine.substr(start);
+  // The settings file keeps the case it was given in, and so does a word
+  // that names a file (the drop file, in a folder of its own); the options
+  // are matched in upper case.
+  std::string line = commandLine;
   for (char& c : line) {
     if (c == '\t') c = ' ';
   }
-  size_t space = line.find(' ');
-  std::string rest = space == std::string::npos ? "" : line.substr(space);
-  InitDoor(line.substr(0, space) + UpperCase(rest));
+  std::string door;  // the line for the toolkit: settings file, then options
+  for (size_t at = line.find_first_not_of(' '), end; at != std::string::npos; at = line.find_first_not_of(' ', end)) {
+    end = std::min(line.find(' ', at), line.size());
+    std::string word = line.substr(at, end - at);
+    if (door.empty()) {
+      door = word;
+    } else {
+      door += " " + (IsFile(word) ? word : UpperCase(word));
+    }
+  }
+  InitDoor(door);
 
   ReadBankSettings(0);
   gDoor.FilterControlKeys = 1;

@@ -45,7 +45,8 @@ void ExitDoor() {
   if (gDoor.SettleWithBbs != nullptr) gDoor.SettleWithBbs();
   WriteDropFile();
   // Linux has no DOS sharing-retry setting to put back (NetworkFlag).
-  if (gDoor.BaudRate != 1 && gDoor.ComName != "COM0:") {
+  bool handedOver = gDoor.StdioLine == 1 || gDoor.LineHandle != -1;
+  if (gDoor.BaudRate != 1 && (gDoor.ComName != "COM0:" || handedOver)) {
     ComCtsFlowOff(gDoor.ComPort);
     ComClose(gDoor.ComPort);
   }

@@ -8,6 +8,7 @@
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
 #include "doorkit/number_text.h"
+#include "doorkit/utf8_caller.h"
 #include "driver/serial.h"
 #include "platform/platform.h"
 
@@ -44,6 +45,23 @@ void WaitForRoom(int n) {
   }
 }
 
+// Ends a start whose line could not be opened.
+void PortFailure(int status) {
+  SetLocalColour(12, 0);
+  LocalWrite("Error " + std::to_string(status) + " opening comm port", 1);
+  EndProgram(1);
+}
+
+// The caller the board handed over: on standard input and output, or on a
+// descriptor. No serial port is opened.
+void OpenHandedOverLine() {
+  if (gDoor.ComPort < 1 || gDoor.ComPort > 16) gDoor.ComPort = 1;
+  int status = gDoor.StdioLine == 1
+                   ? ComOpenStream(gDoor.ComPort, 0, 1, 0)
+                   : ComOpenStream(gDoor.ComPort, gDoor.LineHandle, gDoor.LineHandle, gDoor.LineTelnet);
+  if (status != 0) PortFailure(status);
+}
+
 }  // namespace
 
 int RateCode(long rate) {
@@ -62,6 +80,10 @@ int RateCode(long rate) {
 }
 
 void OpenPort(const std::string& irqText, const std::string& addrText) {
+  if (gDoor.StdioLine == 1 || gDoor.LineHandle != -1) {
+    OpenHandedOverLine();
+    return;
+  }
   long line = irqText.size() > 4 ? PieceNumber(irqText.substr(4)) : 0;
   long address = addrText.size() > 5 ? PieceNumber(addrText.substr(5)) : 0;
   if (line != 0 && address != 0) {
@@ -75,11 +97,7 @@ void OpenPort(const std::string& irqText, const std::string& addrText) {
   int status = gDoor.DataBits == 7 ? ComOpen(gDoor.ComPort, code, 2, 1, 7)
                                    : ComOpen(gDoor.ComPort, code, 0, 1, 8);
   if (status == 0) ComCtsFlowOn(gDoor.ComPort);
-  if (status != 0) {
-    SetLocalColour(12, 0);
-    LocalWrite("Error " + std::to_string(status) + " opening comm port", 1);
-    EndProgram(1);
-  }
+  if (status != 0) PortFailure(status);
 }
 
 void RemoteKey(std::string& key) {
@@ -87,10 +105,17 @@ void RemoteKey(std::string& key) {
   if (CarrierPresent() == 0) CarrierLoss();
   int waiting = 0;
   gDoor.CarrierLost = ComInCount(gDoor.ComPort, waiting);
-  if (waiting > 0) {
+  // A UTF-8 caller's key may take several bytes; what has not all come
+  // yet waits in Utf8Pending for the next call.
+  for (; waiting > 0; --waiting) {
     std::string got;
     ComRead(gDoor.ComPort, 1, got);
-    if (!got.empty()) key = got;
+    if (got.empty()) return;
+    if (gDoor.Utf8Caller != 1) {
+      key = got;
+      return;
+    }
+    if (TakeUtf8Byte(gDoor.Utf8Pending, got[0], key)) return;
   }
 }
 
@@ -103,8 +128,9 @@ void RemoteWaiting(int& count) {
   gDoor.CarrierLost = ComInCount(gDoor.ComPort, count);
 }
 
-void RemoteWrite(const std::string& text) {
-  if (!RemoteMode() || text.empty()) return;
+void RemoteWrite(const std::string& cp437) {
+  if (!RemoteMode() || cp437.empty()) return;
+  const std::string text = gDoor.Utf8Caller == 1 ? Utf8FromCp437(cp437) : cp437;
   if (text.size() <= kRingSize) {
     WaitForRoom(static_cast<int>(text.size()));
     ComWrite(gDoor.ComPort, text);

@@ -1,13 +1,17 @@
 // The toolkit's side of the serial port: opening it after the drop file is
 // read, taking keys from the caller, and handing output to the driver. In
-// local mode (BaudRate 1) every routine does nothing.
+// local mode (BaudRate 1) every routine does nothing. A caller the board
+// handed over (STDIO, SOCKET= or DOOR32.SYS) is on the same kind of port,
+// opened over those descriptors instead of a serial device; for a UTF-8
+// caller the text is converted on the way out and the keys on the way in.
 #pragma once
 
 #include <string>
 
 namespace kv {
 
-// Opens ComPort at BaudRate (or the locked rate) with CTS flow control;
+// Opens ComPort at BaudRate (or the locked rate) with CTS flow control, or
+// the line the board handed over (port 1 when the drop file names none);
 // irqText and addrText are the "IRQ=" and "ADDR=&H" words of the command
 // line. A failure is reported locally and ends the program.
 void OpenPort(const std::string& irqText, const std::string& addrText);

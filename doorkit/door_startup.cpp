@@ -9,11 +9,13 @@
 #include "doorkit/door_output.h"
 #include "doorkit/door_port.h"
 #include "doorkit/door_state.h"
+#include "doorkit/dropfiles/door32_sys.h"
 #include "doorkit/host_account.h"
 #include "doorkit/dropfiles/drop_files.h"
 #include "doorkit/local_login.h"
 #include "driver/local_screen.h"
 #include "driver/serial.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace kv {
@@ -56,6 +58,10 @@ std::string UpperCase(std::string text) {
 }
 
 namespace {
+
+// The rate shown for a caller handed over on a line the drop file calls
+// local: such a line has no rate of its own.
+constexpr int32_t kHandedOverRate = 38400;
 
 bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -105,10 +111,46 @@ void ReadOptions(std::string& line) {
   if (CutOption(line, "DOORSYS")) gDoor.DropType = "DOORSYS";
   if (CutOption(line, "RBBS")) gDoor.DropType = "RBBS";
   if (CutOption(line, "WILDCAT")) gDoor.DropType = "WILDCAT";
+  if (CutOption(line, "DOOR32")) gDoor.DropType = "DOOR32";
   // Linux has no DOS file-sharing module to ask: network mode comes from
   // the option alone.
   gDoor.NetworkFlag = 0;
   if (CutOption(line, "NETWORK")) gDoor.NetworkFlag = 1;
+  // The caller's line handed over by the board.
+  at = line.find("SOCKET=");
+  if (at != std::string::npos) {
+    std::string number = CutWord(line, at).substr(7);
+    bool digits = !number.empty() && number.find_first_not_of("0123456789") == std::string::npos;
+    gDoor.LineHandle = digits ? std::atoi(number.c_str()) : -2;  // -2: no descriptor
+    gDoor.LineTelnet = 1;
+  }
+  if (CutOption(line, "STDIO")) gDoor.StdioLine = 1;
+  if (CutOption(line, "UTF8")) gDoor.Utf8Caller = 1;
+}
+
+// Cuts out of the line the first word that names an existing file: the
+// drop file, which boards on Linux write into a folder of each node's own.
+std::string CutDropFileWord(std::string& line) {
+  for (size_t at = 0; at < line.size();) {
+    size_t end = line.find(' ', at);
+    if (end == std::string::npos) end = line.size();
+    if (end > at && IsFile(line.substr(at, end - at))) return CutWord(line, at);
+    at = end + 1;
+  }
+  return "";
+}
+
+// The name with its file name (not its folder) in upper case, or in lower.
+std::string NameInCase(const std::string& path, bool upper) {
+  size_t slash = path.rfind('/');
+  size_t from = slash == std::string::npos ? 0 : slash + 1;
+  std::string out = path;
+  for (size_t i = from; i < out.size(); ++i) {
+    char c = out[i];
+    if (upper && c >= 'a' && c <= 'z') out[i] = static_cast<char>(c - 'a' + 'A');
+    if (!upper && c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
 }
 
 }  // namespace
@@ -146,14 +188,27 @@ void InitDoor(const std::string& commandLine) {
   gDoor.SysopFirst = gDoor.ConfigFile.ReadLine();
   gDoor.SysopLast = gDoor.ConfigFile.ReadLine();
 
-  const std::string& path = gDoor.DropFilePath;
+  // A drop file named on the command line is taken in place of line 1; its
+  // layout is known by its name in any case (door.sys is a DOOR.SYS), as a
+  // board on Linux names it.
+  std::string given = CutDropFileWord(line);
+  if (!given.empty()) gDoor.DropFilePath = given;
+  const std::string path = given.empty() ? gDoor.DropFilePath : UpperCase(given);
   if (EndsWith(path, "PCBOARD.SYS")) gDoor.DropType = "PCB14";
   if (EndsWith(path, "DOOR.SYS")) gDoor.DropType = "DOORSYS";
   if (EndsWith(path, "CALLINFO.BBS")) gDoor.DropType = "WILDCAT";
   if (path.find("DORINFO") != std::string::npos) gDoor.DropType = "RBBS";
+  if (NamesDoor32Sys(path)) gDoor.DropType = "DOOR32";
 
   ReadOptions(line);
   gDoor.CommandLine = TrimSpaces(line);
+  // With STDIO the terminal is the caller's: there is no console to sign
+  // in at.
+  if (gDoor.StdioLine == 1 && gDoor.DropType == "LOCAL") {
+    SetLocalColour(12, 0);
+    LocalWrite("LOCAL and STDIO do not go together: with STDIO there is no local console", 1);
+    EndProgram(1);
+  }
 
   gDoor.InputColour = 11;
   gDoor.InactivitySeconds = 300;
@@ -174,6 +229,16 @@ void InitDoor(const std::string& commandLine) {
 void CommonStepsBeforeReading() {
   gDoor.DataBits = 8;
   gDoor.SysopName = gDoor.SysopFirst + " " + gDoor.SysopLast;
+  // Boards on Linux name their drop files in either case (door.sys).
+  if (gDoor.DropType != "LOCAL" && FileExists(gDoor.DropFilePath) == 0) {
+    for (bool upper : {true, false}) {
+      std::string other = NameInCase(gDoor.DropFilePath, upper);
+      if (FileExists(other) != 0) {
+        gDoor.DropFilePath = other;
+        break;
+      }
+    }
+  }
   if (gDoor.DropType != "LOCAL" && FileExists(gDoor.DropFilePath) == 0) {
     SetLocalColour(12, 0);
     LocalWrite("Could not find ( " + gDoor.DropFilePath + " )!", 1);
@@ -195,6 +260,10 @@ void CommonStepsAfterReading() {
     gCaller.UserFirst = gCaller.UserName.substr(0, space);
     gCaller.UserLast = gCaller.UserName.substr(space + 1);
   }
+  // A caller the board handed over is remote whatever the drop file says
+  // (boards that run doors on standard I/O write a local port there).
+  bool handedOver = gDoor.StdioLine == 1 || gDoor.LineHandle != -1;
+  if (handedOver && gDoor.BaudRate == 1 && gDoor.DropType != "LOCAL") gDoor.BaudRate = kHandedOverRate;
   if (gDoor.BaudRate != 1) OpenPort(gDoor.IrqText, gDoor.AddrText);
   // The end of the call is a minute of the day, so the budget must lie
   // within one day: more than 1439 minutes would wrap round to a few, and

@@ -13,7 +13,9 @@ namespace kv {
 // window 1 current.
 void DefineLocalWindows();
 // Starts the door from the command line (already upper-cased, leading
-// blanks removed). Ends the program itself on a fatal start-up error.
+// blanks removed, except for words that name files: a word that names an
+// existing file is the drop file, in place of line 1 of the settings).
+// Ends the program itself on a fatal start-up error.
 void InitDoor(const std::string& commandLine);
 // -1 when a file of that name exists, else 0.
 int FileExists(const std::string& name);
@@ -30,11 +32,13 @@ std::string CleanName(const std::string& name);
 // The text in upper case (letters a-z only).
 std::string UpperCase(std::string text);
 // The steps InitDoor takes before any log-in: 8 data bits, the sysop's
-// full name, and (unless local) the drop file must exist, or the program
-// ends with "Could not find ( path )!".
+// full name, and (unless local) the drop file must exist, under its name
+// or the same name in the other case (door.sys for DOOR.SYS), or the
+// program ends with "Could not find ( path )!".
 void CommonStepsBeforeReading();
 // The steps every log-in ends with: names split, sysop recognised, port
-// opened unless local, time budget started.
+// opened unless local (a caller the board handed over is never local),
+// time budget started.
 void CommonStepsAfterReading();
 
 }  // namespace kv

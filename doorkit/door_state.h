@@ -25,6 +25,17 @@ struct DoorState {
   int CarrierLost = 0;
   std::string IrqText;   // "IRQ=..." from the command line, or ""
   std::string AddrText;  // "ADDR=&H..." from the command line, or ""
+  // The caller's line on a remote call: the serial port, unless the board
+  // handed the door the caller itself: on standard input and output
+  // (StdioLine 1, the STDIO option) or on a descriptor (LineHandle, from
+  // SOCKET= or DOOR32.SYS; LineTelnet 1 on a telnet socket).
+  int StdioLine = 0;
+  int LineHandle = -1;
+  int LineTelnet = 0;
+  // 1: the caller's terminal shows UTF-8 (the UTF8 option); code page 437
+  // is sent as UTF-8 and the caller's UTF-8 keys are taken back into it.
+  int Utf8Caller = 0;
+  std::string Utf8Pending;  // the start of a UTF-8 key not yet whole
 
   // Local screen and output.
   int CurrentFg = 0;

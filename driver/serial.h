@@ -45,6 +45,16 @@ int ComSetIrqAddr(int port, int baseAddress, int line);
 // RTS and starts the port's service. The settings and lines as found are
 // kept for ComClose.
 int ComOpen(int port, int rateCode, int parity, int stopBits, int dataBits);
+// Opens the port over descriptors the door inherited instead of a device:
+// input from inFd, output to outFd (0 and 1 for a caller on the door's
+// standard input and output; one socket for both). A terminal among them
+// is made raw. There is no rate, format or modem line: the carrier is up
+// until end of input, a read or write error, a hang-up (POLLHUP), SIGHUP or
+// SIGTERM. With telnet 1 the line speaks telnet: the client's commands are
+// dropped, its CR NUL and CR LF arrive as CR, and 0xFF is sent doubled.
+// ComClose puts the descriptors' settings back and leaves them open. -9
+// when a descriptor is not open.
+int ComOpenStream(int port, int inFd, int outFd, int telnet);
 // Stops the service and restores the settings and lines as ComOpen found
 // them; what is still queued is given a moment (at most a second) to go
 // out first. -7 when the port is not open.

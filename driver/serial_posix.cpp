@@ -51,8 +51,9 @@ void CloseEvents(PosixSlot& s) {
   }
 }
 
-// The slot of a port, binding it to a free slot the first time.
-PosixSlot* Bind(int port, int& status) {
+// The slot of a port, binding it to a free slot the first time (a port
+// bound for a device only when its device answers).
+PosixSlot* Bind(int port, int& status, bool device = true) {
   status = 0;
   if (port < 1 || port > kPorts) {
     status = -1;
@@ -63,7 +64,7 @@ PosixSlot* Bind(int port, int& status) {
   }
   for (PosixSlot& s : gSlots) {
     if (s.port != 0) continue;
-    if (!DeviceAnswers(PortDevice(port))) {
+    if (device && !DeviceAnswers(PortDevice(port))) {
       status = -9;
       return nullptr;
     }
@@ -95,24 +96,48 @@ bool Drain(PosixSlot& s) {
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kCloseDrainMs);
   std::unique_lock<std::mutex> lock(s.lock);
   auto stuck = [&] { return s.hungUp || s.hold || HangUpSignalled(); };
-  s.sent.wait_until(lock, deadline, [&] { return s.transmit.count == 0 || stuck(); });
+  s.sent.wait_until(lock, deadline, [&] { return (s.transmit.count == 0 && s.escaped.empty()) || stuck(); });
   while (!stuck() && DeviceOutputQueued(s) > 0 && Clock::now() < deadline) {
     lock.unlock();
     ::usleep(10000);
     lock.lock();
   }
-  return s.transmit.count == 0 && DeviceOutputQueued(s) == 0;
+  return s.transmit.count == 0 && s.escaped.empty() && DeviceOutputQueued(s) == 0;
 }
 
 void CloseSlot(PosixSlot& s) {
   bool drained = Drain(s);
   StopService(s);
   // What could not leave in time would hold up close() for long.
-  if (!drained) ::tcflush(s.fd, TCOFLUSH);
+  if (!drained && !s.stream) ::tcflush(s.fd, TCOFLUSH);
   RestoreDevice(s);
   Guard guard(s.lock);
   s.open = false;
   s.hold = false;
+}
+
+// Empties the rings of a slot whose line has just been opened, marks it
+// open and starts its service.
+void StartSlot(PosixSlot& s) {
+  {
+    Guard guard(s.lock);
+    RingClear(s.receive);
+    RingClear(s.transmit);
+    s.hold = false;
+    s.ctsFlow = false;
+    s.hungUp = false;
+    s.sentSinceLast = 0;
+    s.ringOverruns = 0;
+    s.modemStatus = 0;
+    ReadModemLines(s);
+    s.modemStatus &= 0xF0;  // nothing has changed yet
+    s.readySet = true;
+    SyncReady(s);
+    s.open = true;
+  }
+  InstallHangUpSignals();
+  if (!gRemovalRegistered) gRemovalRegistered = std::atexit(ComRemoveDriver) == 0;
+  StartService(s);
 }
 
 }  // namespace
@@ -139,25 +164,18 @@ int ComOpen(int port, int rateCode, int parity, int stopBits, int dataBits) {
   if (s->open) CloseSlot(*s);
   status = OpenDevice(*s, PortDevice(port), rateCode, parity, stopBits, dataBits);
   if (status != 0) return status;
-  {
-    Guard guard(s->lock);
-    RingClear(s->receive);
-    RingClear(s->transmit);
-    s->hold = false;
-    s->ctsFlow = false;
-    s->hungUp = false;
-    s->sentSinceLast = 0;
-    s->ringOverruns = 0;
-    s->modemStatus = 0;
-    ReadModemLines(*s);
-    s->modemStatus &= 0xF0;  // nothing has changed yet
-    s->readySet = true;
-    SyncReady(*s);
-    s->open = true;
-  }
-  InstallHangUpSignals();
-  if (!gRemovalRegistered) gRemovalRegistered = std::atexit(ComRemoveDriver) == 0;
-  StartService(*s);
+  StartSlot(*s);
+  return 0;
+}
+
+int ComOpenStream(int port, int inFd, int outFd, int telnet) {
+  int status = 0;
+  PosixSlot* s = Bind(port, status, false);
+  if (s == nullptr) return status;
+  if (s->open) CloseSlot(*s);
+  status = OpenStream(*s, inFd, outFd, telnet != 0);
+  if (status != 0) return status;
+  StartSlot(*s);
   return 0;
 }
 

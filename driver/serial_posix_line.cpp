@@ -133,11 +133,18 @@ int OpenDevice(PosixSlot& s, const std::string& device, int rateCode, int parity
     int up = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd, TIOCMBIS, &up);
   }
+  s.stream = false;
+  s.outFd = fd;
   s.fd = fd;
   return 0;
 }
 
 void RestoreDevice(PosixSlot& s) {
+  if (s.stream) {
+    RestoreStream(s);
+    return;
+  }
+  s.outFd = -1;
   int fd = s.fd.exchange(-1);
   if (fd < 0) return;
   termios t = s.saved;
@@ -185,6 +192,7 @@ LineErrors DeviceLineErrors(const PosixSlot& s) {
 }
 
 void SetDeviceCtsFlow(const PosixSlot& s, bool on) {
+  if (s.stream) return;  // no wires to hold the output back
   termios t{};
   if (::tcgetattr(s.fd, &t) != 0) return;
   if (on) {
@@ -197,7 +205,7 @@ void SetDeviceCtsFlow(const PosixSlot& s, bool on) {
 
 int DeviceOutputQueued(const PosixSlot& s) {
   int queued = 0;
-  if (::ioctl(s.fd, TIOCOUTQ, &queued) != 0) return 0;
+  if (::ioctl(s.outFd, TIOCOUTQ, &queued) != 0) return 0;
   return queued;
 }
 

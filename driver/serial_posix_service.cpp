@@ -46,6 +46,13 @@ void Receive(PosixSlot& s) {
   std::lock_guard<std::mutex> guard(s.lock);
   while (!s.hold && !s.stop) {
     ssize_t n = ::read(s.fd, buffer, sizeof buffer);
+    if (n > 0 && s.telnet) {
+      std::string keys;
+      TelnetDecode(s.telnetIn, buffer, static_cast<size_t>(n), keys);
+      s.ringOverruns += RingPutSome(s.receive, keys.data(), static_cast<int>(keys.size()));
+      SyncReady(s);
+      continue;
+    }
     if (n > 0) {
       s.ringOverruns += RingPutSome(s.receive, buffer, static_cast<int>(n));
       SyncReady(s);
@@ -77,7 +84,9 @@ Plan NextWait(PosixSlot& s) {
   plan.active = !s.hold && !s.hungUp;
   s.armed = plan.active && s.transmit.count > 0;
   if (!plan.active) return plan;
-  if (s.transmit.count > 0) {
+  if (!s.escaped.empty()) {
+    plan.output = true;
+  } else if (s.transmit.count > 0) {
     Clock::time_point due = s.firstQueued + kGather;
     Clock::time_point now = Clock::now();
     if (s.transmit.count >= kFlushAt || s.deviceFull || now >= due) {
@@ -100,30 +109,66 @@ void Serve(PosixSlot* slot) {
       if (s.stop) return;
       plan = NextWait(s);
     }
-    short events = static_cast<short>(POLLIN | (plan.output ? POLLOUT : 0));
-    pollfd fds[2] = {{s.kickFd, POLLIN, 0}, {s.fd, events, 0}};
-    ::poll(fds, plan.active ? 2 : 1, plan.timeoutMs);
+    // Output goes to the same descriptor, or (standard output) to another.
+    bool apart = s.outFd != s.fd;
+    short events = static_cast<short>(POLLIN | (plan.output && !apart ? POLLOUT : 0));
+    pollfd fds[3] = {{s.kickFd, POLLIN, 0}, {s.fd, events, 0}, {s.outFd, POLLOUT, 0}};
+    nfds_t count = !plan.active ? 1 : plan.output && apart ? 3 : 2;
+    ::poll(fds, count, plan.timeoutMs);
     if (fds[0].revents & POLLIN) Clear(s.kickFd);
     if (!plan.active) continue;
     short got = fds[1].revents;
+    short out = count == 3 ? fds[2].revents : got;
     if (got & (POLLIN | POLLHUP | POLLERR)) Receive(s);
-    if (plan.output && (got & POLLOUT)) Transmit(s);
+    if (plan.output && (out & POLLOUT)) Transmit(s);
     std::lock_guard<std::mutex> guard(s.lock);
-    if (got & (POLLHUP | POLLNVAL)) MarkHungUp(s);
+    if ((got | (count == 3 ? out : 0)) & (POLLHUP | POLLNVAL | POLLERR)) MarkHungUp(s);
     ReadModemLines(s);
   }
 }
 
 }  // namespace
 
+namespace {
+
+// Telnet: the escaped output goes first; the ring is taken into it only
+// once it has all gone.
+void SendEscaped(PosixSlot& s) {
+  if (s.escaped.empty()) {
+    const char* piece[2];
+    int length[2];
+    int pieces = RingFront(s.transmit, piece, length);
+    int taken = 0;
+    for (int i = 0; i < pieces; ++i) {
+      TelnetEscape(piece[i], static_cast<size_t>(length[i]), s.escaped);
+      taken += length[i];
+    }
+    RingDrop(s.transmit, taken);
+    s.sentSinceLast += taken;
+    if (taken > 0) s.sent.notify_all();
+  }
+  if (s.escaped.empty()) return;
+  ssize_t n = ::write(s.outFd, s.escaped.data(), s.escaped.size());
+  if (n > 0) s.escaped.erase(0, static_cast<size_t>(n));
+  s.deviceFull = !s.escaped.empty();
+  if (n < 0 && errno != EAGAIN && errno != EINTR) MarkHungUp(s);
+}
+
+}  // namespace
+
 void SendQueued(PosixSlot& s) {
+  if (s.hungUp) return;
+  if (s.telnet) {
+    SendEscaped(s);
+    return;
+  }
   const char* piece[2];
   int length[2];
   int pieces = RingFront(s.transmit, piece, length);
   if (pieces == 0 || s.hungUp) return;
   iovec parts[2];
   for (int i = 0; i < pieces; ++i) parts[i] = {const_cast<char*>(piece[i]), static_cast<size_t>(length[i])};
-  ssize_t n = ::writev(s.fd, parts, pieces);
+  ssize_t n = ::writev(s.outFd, parts, pieces);
   s.deviceFull = n < 0 ? errno == EAGAIN : n < length[0] + (pieces == 2 ? length[1] : 0);
   if (n > 0) {
     RingDrop(s.transmit, static_cast<int>(n));
@@ -159,6 +204,7 @@ void Kick(const PosixSlot& s) { Signal(s.kickFd); }
 void MarkHungUp(PosixSlot& s) {
   s.hungUp = true;
   RingClear(s.transmit);  // nothing can go out any more
+  s.escaped.clear();
   if (s.modemStatus & kCarrier) s.modemStatus = static_cast<uint8_t>((s.modemStatus & ~kCarrier) | kDeltaCarrier);
   SyncReady(s);
   s.sent.notify_all();

@@ -10,6 +10,12 @@
 // lines (a pseudo-terminal), or a cable that never raised carrier detect,
 // has carrier until the far side hangs up (read gives 0 or EIO, poll gives
 // POLLHUP) or the BBS sends SIGHUP or SIGTERM.
+//
+// A port may also run over descriptors the door inherited instead of a
+// device it opened (ComOpenStream): the caller on standard input and
+// output, or a socket. Such a port has no modem lines; the service reads
+// fd and writes outFd, and on a telnet socket takes the telnet layer off
+// the bytes both ways.
 #pragma once
 
 #include <termios.h>
@@ -24,6 +30,7 @@
 
 #include "driver/serial.h"
 #include "driver/serial_ring.h"
+#include "driver/telnet_filter.h"
 
 namespace kv {
 
@@ -61,6 +68,22 @@ struct PosixSlot {
   int savedLines = 0;
   std::thread service;
 
+  // Over inherited descriptors (ComOpenStream): outFd is where output goes
+  // (fd itself for a device or socket). Their file-status flags and, for a
+  // terminal, its settings as found are put back by ComClose; the
+  // descriptors stay open, since the board owns them.
+  bool stream = false;
+  bool telnet = false;
+  std::atomic<int> outFd{-1};
+  int savedInFlags = 0, savedOutFlags = 0;
+  bool inTerminal = false, outTerminal = false;
+  termios savedOut{};
+  TelnetState telnetIn;
+  // Telnet: output already escaped that the socket has not taken yet. It
+  // is refilled from the transmit ring only once empty, so a client that
+  // reads nothing holds up the ring as a slow modem would.
+  std::string escaped;
+
   // Event descriptors, made when the slot is bound: kickFd wakes the
   // service thread, readyFd is the door's wait handle.
   std::atomic<int> kickFd{-1};
@@ -85,8 +108,15 @@ std::string PortDevice(int port);
 // are kept in the slot); 0 or a driver status.
 int OpenDevice(PosixSlot& slot, const std::string& device, int rateCode, int parity,
                int stopBits, int dataBits);
-// Puts the device's settings and DTR/RTS back as found and closes it.
+// Puts the device's settings and DTR/RTS back as found and closes it (a
+// port over inherited descriptors: RestoreStream).
 void RestoreDevice(PosixSlot& slot);
+// Sets up inherited descriptors for the slot: both made non-blocking, a
+// terminal among them raw; 0, or -9 when inFd or outFd is not open.
+int OpenStream(PosixSlot& slot, int inFd, int outFd, bool telnet);
+// Puts the inherited descriptors' flags and settings back as found,
+// leaving them open.
+void RestoreStream(PosixSlot& slot);
 // Reads the modem lines into the slot's status byte, with the changes since
 // the read before. Caller holds the lock.
 void ReadModemLines(PosixSlot& slot);

@@ -16,6 +16,11 @@ bool PathExists(const std::string& name) {
   return !name.empty() && ::stat(name.c_str(), &st) == 0;
 }
 
+bool IsFile(const std::string& name) {
+  struct stat st;
+  return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 void DeleteFile(const std::string& name) {
   if (::unlink(name.c_str()) != 0 && errno != ENOENT) RaiseErrno(name);
 }

@@ -17,6 +17,8 @@ namespace kv {
 
 // True when a file or directory of that name exists.
 bool PathExists(const std::string& name);
+// True when a file (not a directory) of that name exists.
+bool IsFile(const std::string& name);
 
 // Deletes a file; a missing file is no error.
 void DeleteFile(const std::string& name);

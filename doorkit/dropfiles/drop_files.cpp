@@ -5,6 +5,7 @@
 #include "doorkit/door_state.h"
 #include "doorkit/host_account.h"
 #include "doorkit/dropfiles/call_info.h"
+#include "doorkit/dropfiles/door32_sys.h"
 #include "doorkit/dropfiles/door_sys.h"
 #include "doorkit/dropfiles/dor_info.h"
 #include "doorkit/dropfiles/pcb_sys12.h"
@@ -25,6 +26,7 @@ constexpr DropTypeEntry kDropTypes[] = {
     {"PCB121", DropLayout::kPcbSys12},   {"PCB122", DropLayout::kPcbSys12},
     {"PCB14", DropLayout::kPcbSys14},    {"DOORSYS", DropLayout::kDoorSys},
     {"WILDCAT", DropLayout::kCallInfo},  {"RBBS", DropLayout::kDorInfo},
+    {"DOOR32", DropLayout::kDoor32Sys},
 };
 
 }  // namespace
@@ -56,6 +58,9 @@ void ReadDropFile() {
     case DropLayout::kDorInfo:
       ReadDorInfo();
       break;
+    case DropLayout::kDoor32Sys:
+      ReadDoor32Sys();
+      break;
   }
   CommonStepsAfterReading();
 }
@@ -79,6 +84,8 @@ void WriteDropFile() {
     case DropLayout::kDorInfo:
       WriteDorInfo();
       break;
+    case DropLayout::kDoor32Sys:
+      break;  // no field for the time (with SBBS: MODUSER.DAT, below)
   }
   // DOOR.SYS carries the host's balance itself; the others leave the
   // bank's moves in MODUSER.DAT beside them.

@@ -9,7 +9,7 @@
 
 namespace kv {
 
-enum class DropLayout { kLocal, kPcbSys12, kPcbSys14, kDoorSys, kCallInfo, kDorInfo };
+enum class DropLayout { kLocal, kPcbSys12, kPcbSys14, kDoorSys, kCallInfo, kDorInfo, kDoor32Sys };
 
 // The layout of a drop type ("PCB121" -> kPcbSys12 ...); a name that is not
 // a drop type gives the start value's layout, kPcbSys14.
@@ -20,8 +20,9 @@ DropLayout LayoutOf(const std::string& dropType);
 // reading. A short or damaged file raises a run-time error for the
 // program-wide error handler.
 void ReadDropFile();
-// Writes the drop file back in the layout of DropType ("LOCAL": nothing),
-// and for a host that takes the bank's moves back, what it must take.
+// Writes the drop file back in the layout of DropType ("LOCAL" and
+// "DOOR32", which has no field for it: nothing), and for a host that takes
+// the bank's moves back, what it must take.
 void WriteDropFile();
 
 }  // namespace kv

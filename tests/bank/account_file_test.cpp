@@ -203,6 +203,50 @@ TEST_F(BankFilesTest, SaveAccountKeepsChangesMadeMeanwhileByAnotherNode) {
   EXPECT_EQ(Accounts()[0].TimeBalance, 71);
 }
 
+// The maintenance (or the sysop) frees the caller's empty record while the
+// call goes on, and a new caller takes it: the call's changes go to a record
+// of the caller's own (the first free one, else a new one), never over the
+// new caller's.
+TEST_F(BankFilesTest, ARecordFreedAndTakenMeanwhileIsNotWrittenOver) {
+  Seed({MakeAccount("ANN", {0, 0, 0, 0, 0, 0, 0, 0}), MakeAccount("DELETED", {0, 0, 0, 0, 0, 0, 0, 0}),
+        MakeAccount("BOB", {1, 1, 1, 1, 1, 1, 0, 1})});
+  gBank.AcctNum = 1;
+  ReadAccount(1);
+  OtherNodeWrites(1, MakeAccount("CAROL", {0, 0, 0, 0, 0, 0, 0, 0}));
+  gBank.Acct.TimeBalance = 20;
+  gBank.DepositedToday = 20;
+  SaveAccount();
+  std::vector<Account> disk = Accounts();
+  EXPECT_EQ(disk[0].AcctName, FitText("CAROL", 25));
+  EXPECT_EQ(NumbersOf(disk[0]), (std::vector<int16_t>(8, 0)));
+  EXPECT_EQ(gBank.AcctNum, 2);
+  EXPECT_EQ(disk[1].AcctName, FitText("ANN", 25));
+  EXPECT_EQ(NumbersOf(disk[1]), (std::vector<int16_t>{20, 0, 0, 0, 20, 0, 0, 0}));
+
+  // Again, through a guarded change, with no free record left: a new one.
+  OtherNodeWrites(2, MakeAccount("DAVE", {3, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(UpdateAccount(gBank.AcctNum, [](Account& a) {
+    a.KiloBalance = 7;
+    return true;
+  }));
+  disk = Accounts();
+  ASSERT_EQ(disk.size(), 4u);
+  EXPECT_EQ(gBank.AcctNum, 4);
+  EXPECT_EQ(disk[1].AcctName, FitText("DAVE", 25));
+  EXPECT_EQ(NumbersOf(disk[1]), (std::vector<int16_t>{3, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(disk[3].AcctName, FitText("ANN", 25));
+  EXPECT_EQ(disk[3].KiloBalance, 7);
+  EXPECT_EQ(NumbersOf(disk[2]), (std::vector<int16_t>{1, 1, 1, 1, 1, 1, 0, 1}));
+
+  // A record only freed, not taken, is simply the caller's again.
+  OtherNodeWrites(4, MakeAccount("DELETED", {0, 0, 0, 0, 0, 0, 0, 0}));
+  gBank.Acct.TimeBalance = static_cast<int16_t>(gBank.Acct.TimeBalance + 5);
+  SaveAccount();
+  EXPECT_EQ(gBank.AcctNum, 4);
+  EXPECT_EQ(Accounts()[3].AcctName, FitText("ANN", 25));
+  EXPECT_EQ(Accounts()[3].TimeBalance, 5);
+}
+
 TEST_F(BankFilesTest, ClearingNoteWaitingWaitsForTheLastNote) {
   Note forAnn{1, 2, FitText("hello", 70)};
   Seed({MakeAccount("ANN", {0, 0, 0, 0, 0, 0, 1, 0})}, {forAnn});

@@ -72,6 +72,9 @@ TEST_F(DoorStartupTest, OptionsChooseTheLayoutAndThePort) {
       {"PCBOARD.SYS", "LOCKED:38400 NETWORK", "PCB14", 1, "", "", 38400, ""},
       {"PCBOARD.SYS", "XRBBSX /X1", "RBBS", 0, "", "", 0, "XX /X1"},  // found inside a word
       {"PCBOARD.SYS", "PS2 PCB122", "PCB122", 0, "", "", 0, ""},
+      {"DOOR32.SYS", "", "DOOR32", 0, "", "", 0, ""},
+      {"door32.sys", "", "DOOR32", 0, "", "", 0, ""},  // in any case
+      {"DOOR.SYS", "DOOR32 STDIO UTF8 /D", "DOOR32", 0, "", "", 0, "/D"},
   };
   for (const Case& c : cases) {
     Fresh();
@@ -85,6 +88,75 @@ TEST_F(DoorStartupTest, OptionsChooseTheLayoutAndThePort) {
     EXPECT_EQ(gDoor.CommandLine, c.rest) << c.options;
     EXPECT_EQ(transcript_, "Could not find ( " + dir_ + "/" + c.dropFile + " )!\r\n");
     EXPECT_EQ(gDoor.SysopName, "SAM SYSOP");
+  }
+}
+
+TEST_F(DoorStartupTest, OptionsForALineTheBoardHandsOver) {
+  struct Case {
+    const char* options;
+    int stdio, handle, telnet, utf8;
+  } cases[] = {
+      {"", 0, -1, 0, 0},
+      {"STDIO UTF8", 1, -1, 0, 1},
+      {"SOCKET=7 /D", 0, 7, 1, 0},
+      {"SOCKET=", 0, -2, 1, 0},  // no descriptor: opening the line says so
+      {"SOCKET=-1", 0, -2, 1, 0},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    EXPECT_TRUE(Init(c.options)) << c.options;  // no such drop file
+    EXPECT_EQ(gDoor.StdioLine, c.stdio) << c.options;
+    EXPECT_EQ(gDoor.LineHandle, c.handle) << c.options;
+    EXPECT_EQ(gDoor.LineTelnet, c.telnet) << c.options;
+    EXPECT_EQ(gDoor.Utf8Caller, c.utf8) << c.options;
+  }
+  Fresh();
+  EXPECT_TRUE(Init("STDIO LOCAL"));
+  EXPECT_EQ(transcript_, "LOCAL and STDIO do not go together: with STDIO there is no local console\r\n");
+}
+
+// Boards on Linux write the drop file into a folder of each node's own, and
+// may name it in lower case.
+TEST_F(DoorStartupTest, TheDropFileFromTheCommandLineOrInTheOtherCase) {
+  const std::string doorSys = ReadWholeFile(std::string(KV_SOURCE_DIR) +
+                                            "/tests/fixtures/dropfiles/doorsys-local/DOOR.SYS");
+  std::filesystem::create_directory(dir_ + "/node1");
+  struct Case {
+    const char* written;   // the file the board wrote, in the node's folder
+    const char* settings;  // line 1 of the settings, in the node's folder
+    bool onCommandLine;
+    const char* read;      // the file read, or "" when none is found
+    const char* dropType;
+  } cases[] = {
+      {"door.sys", "DOOR.SYS", false, "door.sys", "DOORSYS"},
+      {"DOOR.SYS", "door.sys", false, "DOOR.SYS", "PCB14"},  // the layout still by the settings' name
+      {"Door.Sys", "DOOR.SYS", false, "", "DOORSYS"},        // one case or the other, not a mix
+      {"door.sys", "NOSUCH/DORINFO1.DEF", true, "door.sys", "DOORSYS"},
+      {"DOOR32.SYS", "DOOR.SYS", true, "DOOR32.SYS", "DOOR32"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.written) + " " + c.settings);
+    Fresh();
+    std::filesystem::remove_all(dir_ + "/node1");
+    std::filesystem::create_directory(dir_ + "/node1");
+    std::string written = dir_ + "/node1/" + c.written;
+    WriteWholeFile(written, std::string(c.dropType) == "DOOR32"
+                                ? "0\n0\n0\nBBS\n1\nJANE ROE\nJ\n10\n45\n1\n1\n"
+                                : doorSys);
+    WriteConfig(dir_ + "/node1/" + c.settings);
+    bool ended = Init(c.onCommandLine ? written + " /D" : "/D");
+    EXPECT_EQ(gDoor.DropType, c.dropType);
+    EXPECT_EQ(gDoor.CommandLine, "/D");
+    if (*c.read == '\0') {
+      EXPECT_TRUE(ended);
+      EXPECT_EQ(transcript_, "Could not find ( " + dir_ + "/node1/" + c.settings + " )!\r\n");
+      continue;
+    }
+    EXPECT_EQ(gDoor.DropFilePath, dir_ + "/node1/" + c.read);
+    if (std::string(c.dropType) == "PCB14") continue;  // a DOOR.SYS read as PCBOARD.SYS
+    EXPECT_FALSE(ended) << transcript_;
+    EXPECT_EQ(gCaller.UserName, "JANE ROE");
+    EXPECT_EQ(gCaller.StartMinutes, 45);
   }
 }
 

@@ -35,6 +35,8 @@ HANG_UP_LIMIT = 1.0  # seconds from a hang-up to the door's end
 class Caller:
     """The caller's end of the line: a terminal screen fed by the master."""
 
+    encoding = "cp437"  # what the caller's terminal takes the bytes for
+
     def __init__(self):
         self.master, self.slave = os.openpty()
         self.device = os.ttyname(self.slave)
@@ -46,7 +48,7 @@ class Caller:
         return "\n".join(self.screen.display)
 
     def feed(self, data):
-        text = data.decode("cp437").replace("\x1b[s", "\x1b7").replace("\x1b[u", "\x1b8")
+        text = data.decode(self.encoding, "replace").replace("\x1b[s", "\x1b7").replace("\x1b[u", "\x1b8")
         for i, part in enumerate(text.split("\x0c")):
             if i > 0:  # form feed clears the caller's screen
                 self.screen.reset()
@@ -71,7 +73,7 @@ class Caller:
                              % (wanted, self.text(), door.text()))
 
     def type(self, keys):
-        os.write(self.master, keys.encode("cp437"))
+        os.write(self.master, keys.encode(self.encoding))
 
     def hang_up(self):
         os.close(self.master)

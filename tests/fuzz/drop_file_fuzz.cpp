@@ -12,6 +12,7 @@
 #include "doorkit/door_state.h"
 #include "doorkit/dropfiles/call_info.h"
 #include "doorkit/dropfiles/dor_info.h"
+#include "doorkit/dropfiles/door32_sys.h"
 #include "doorkit/dropfiles/door_sys.h"
 #include "doorkit/dropfiles/drop_files.h"
 #include "doorkit/dropfiles/pcb_sys12.h"
@@ -38,6 +39,8 @@ Family FamilyOf(kv::DropLayout layout) {
       return {kv::ReadCallInfo, kv::WriteCallInfo};
     case kv::DropLayout::kDorInfo:
       return {kv::ReadDorInfo, kv::WriteDorInfo};
+    case kv::DropLayout::kDoor32Sys:
+      return {kv::ReadDoor32Sys, [] {}};  // no write-back: the file stays as written
     default:
       return {kv::ReadPcbSys14, kv::WritePcbSys14};
   }

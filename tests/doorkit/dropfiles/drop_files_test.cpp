@@ -33,6 +33,7 @@ const Family kFamilies[] = {
     {"doorsys-local", "DOOR.SYS", "", "DOORSYS"},
     {"callinfo-local", "CALLINFO.BBS", "", "WILDCAT"},
     {"dorinfo-local", "DORINFO1.DEF", "", "RBBS"},
+    {"door32-local", "DOOR32.SYS", "", "DOOR32"},  // no write-back: left as written
 };
 
 using DropFilesTest = DropFileTest;
@@ -63,7 +64,7 @@ TEST_F(DropFilesTest, EachFamilyStartsALocalCallAndTakesBackTheDeposit) {
     for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
       std::string name = entry.path().filename().string();
       EXPECT_TRUE(name == "KV.CFG" || name == "PCBOARD.SYS" || name == "DOOR.SYS" ||
-                  name == "CALLINFO.BBS" || name == "DORINFO1.DEF")
+                  name == "CALLINFO.BBS" || name == "DORINFO1.DEF" || name == "DOOR32.SYS")
           << "a temporary file was left: " << name;
     }
   }
@@ -78,6 +79,7 @@ TEST_F(DropFilesTest, EveryDropTypeHasItsLayout) {
       {"PCB121", DropLayout::kPcbSys12},  {"PCB122", DropLayout::kPcbSys12},
       {"PCB14", DropLayout::kPcbSys14},   {"DOORSYS", DropLayout::kDoorSys},
       {"WILDCAT", DropLayout::kCallInfo}, {"RBBS", DropLayout::kDorInfo},
+      {"DOOR32", DropLayout::kDoor32Sys},
       {"doorsys", DropLayout::kPcbSys14},  // not a drop type: the start value's
   };
   for (const Case& c : cases) EXPECT_EQ(LayoutOf(c.dropType), c.layout) << c.dropType;
@@ -108,6 +110,9 @@ TEST_F(DropFilesTest, ShortOrGarbledFilesRaiseAClearError) {
       {"DORINFO1.DEF", noMinutes, "RBBS", 13, "line 12 should hold the minutes left"},
       {"DORINFO1.DEF", "\n\n\n\n\n", "RBBS", 62, "line 6 is missing"},
       {"DORINFO1.DEF", std::string(1 << 20, '\n') + "\n", "RBBS", 62, "it is larger than a megabyte"},
+      {"DOOR32.SYS", "2\r\n7\r\n", "DOOR32", 62, "line 3 is missing"},
+      {"DOOR32.SYS", "2\n7\n0\nX\n1\nA B\nA\n10\nlots\n1\n1\n", "DOOR32", 13,
+       "line 9 should hold the minutes left"},
       {"PCBOARD.SYS", std::string(127, ' '), "PCB14", 62, "it is shorter than 128 bytes"},
       {"PCBOARD.SYS", std::string(64, '\0'), "PCB122", 62, "it is shorter than 128 bytes"},
   };

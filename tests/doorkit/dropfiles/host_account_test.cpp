@@ -102,7 +102,14 @@ TEST_F(HostAccountTest, DoorSysHandsBackTheBalanceAndTheKilobytesDeposited) {
 }
 
 TEST_F(HostAccountTest, OtherDropFilesLeaveModUserDat) {
-  const std::string board = Fixture("callinfo-local/CALLINFO.BBS");
+  struct Family {
+    const char* name;
+    const char* dropType;
+    std::string bytes;
+  } families[] = {
+      {"CALLINFO.BBS", "WILDCAT", Fixture("callinfo-local/CALLINFO.BBS")},
+      {"DOOR32.SYS", "DOOR32", Fixture("door32-local/DOOR32.SYS")},
+  };
   const std::string modUser = dir_ + "/MODUSER.DAT";
   struct Case {
     int mode;
@@ -115,22 +122,25 @@ TEST_F(HostAccountTest, OtherDropFilesLeaveModUserDat) {
       {1, 0, 0, nullptr},  // nothing moved
       {0, -15, -3, nullptr},
   };
-  for (const Case& c : cases) {
-    DeleteFile(modUser);
-    Drop("CALLINFO.BBS", board, "WILDCAT");
-    std::string line = "MINUTES=10 CREDITS=4096";
-    ReadHostOptions(line);
-    gDoor.HostMode = c.mode;
-    ReadDropFile();
-    EXPECT_TRUE(HostTakesKilobytesGiven());
-    float minutes = c.minutes;
-    AdjustTime(minutes);
-    HostKilobytesMoved(c.kilobytes);
-    WriteDropFile();
-    if (c.left == nullptr) {
-      EXPECT_FALSE(PathExists(modUser)) << c.mode << " " << c.minutes;
-    } else {
-      EXPECT_EQ(ReadWholeFile(modUser), c.left);
+  for (const Family& f : families) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(f.name);
+      DeleteFile(modUser);
+      Drop(f.name, f.bytes, f.dropType);
+      std::string line = "MINUTES=10 CREDITS=4096";
+      ReadHostOptions(line);
+      gDoor.HostMode = c.mode;
+      ReadDropFile();
+      EXPECT_TRUE(HostTakesKilobytesGiven());
+      float minutes = c.minutes;
+      AdjustTime(minutes);
+      HostKilobytesMoved(c.kilobytes);
+      WriteDropFile();
+      if (c.left == nullptr) {
+        EXPECT_FALSE(PathExists(modUser)) << c.mode << " " << c.minutes;
+      } else {
+        EXPECT_EQ(ReadWholeFile(modUser), c.left);
+      }
     }
   }
 }

@@ -1,0 +1,153 @@
+// Ports over descriptors the door inherited (ComOpenStream): a telnet
+// socket, standard input and output as pipes, and a terminal. Keys arrive
+// without the telnet layer, output leaves with it, the end of the caller's
+// input is a hang-up, and closing the port leaves the descriptors open and
+// as they were found.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/serial.h"
+#include "tests/driver/serial_contract.h"
+
+namespace kv {
+namespace {
+
+// What the far end has received, once at least n bytes have (or two
+// seconds have passed).
+std::string FarEndReads(int fd, size_t n) {
+  std::string got;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (got.size() < n && std::chrono::steady_clock::now() < end) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    char buf[256];
+    ssize_t r = ::read(fd, buf, sizeof buf);
+    if (r <= 0) break;
+    got.append(buf, static_cast<size_t>(r));
+  }
+  return got;
+}
+
+std::string DoorReads(int port, size_t n) {
+  std::string all;
+  Eventually([&] {
+    std::string piece;
+    ComRead(port, 1024, piece);
+    all += piece;
+    return all.size() >= n;
+  });
+  return all;
+}
+
+int Carrier(int port) {
+  ModemStatus status;
+  ComModemStatus(port, status);
+  return status.carrierDetect;
+}
+
+class SerialStreamTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ComRemoveDriver(); }
+};
+
+TEST_F(SerialStreamTest, TelnetSocketCarriesKeysAndOutput) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  int flags = ::fcntl(sv[0], F_GETFL);
+  ASSERT_EQ(ComOpenStream(1, sv[0], sv[0], 1), 0);
+  EXPECT_EQ(Carrier(1), 1);
+
+  const std::string typed("d\xFF\xFD\x01t\xFF\xFF\r\0" "2", 10);
+  ASSERT_EQ(::write(sv[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  EXPECT_EQ(DoorReads(1, 5), "dt\xFF\r2");
+
+  ASSERT_EQ(ComWrite(1, "a\xFF" "b"), 0);
+  EXPECT_EQ(FarEndReads(sv[1], 4), "a\xFF\xFF" "b");
+  // More than a ring's worth of 0xFF goes out whole, each doubled.
+  std::string many(kRingSize, '\xFF');
+  for (size_t at = 0; at < many.size(); at += 1000) {
+    std::string piece = many.substr(at, 1000);
+    ASSERT_EQ(ComWaitRoom(1, static_cast<int>(piece.size()), 2000), 0);
+    ASSERT_EQ(ComWrite(1, piece), 0);
+  }
+  EXPECT_EQ(FarEndReads(sv[1], 2 * many.size()), many + many);
+
+  ::close(sv[1]);  // the client hangs up
+  EXPECT_TRUE(Eventually([] { return Carrier(1) == 0; }));
+  EXPECT_EQ(ComClose(1), 0);
+  EXPECT_EQ(::fcntl(sv[0], F_GETFL), flags);  // left open, as found
+  ::close(sv[0]);
+}
+
+TEST_F(SerialStreamTest, StandardInputAndOutputAsPipes) {
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  ASSERT_EQ(ComOpenStream(2, in[0], out[1], 0), 0);
+  ASSERT_EQ(::write(in[1], "\xFF\r\n", 3), 3);
+  EXPECT_EQ(DoorReads(2, 3), "\xFF\r\n");  // no telnet layer: every byte as sent
+  ASSERT_EQ(ComWrite(2, "\xC4\xFF"), 0);
+  EXPECT_EQ(FarEndReads(out[0], 2), "\xC4\xFF");
+  EXPECT_EQ(ComWaitHandle(2) >= 0, true);
+  ::close(in[1]);  // end of input
+  EXPECT_TRUE(Eventually([] { return Carrier(2) == 0; }));
+  pollfd ready{ComWaitHandle(2), POLLIN, 0};
+  EXPECT_EQ(::poll(&ready, 1, 0), 1);  // the door's wait wakes for the hang-up
+  ComRemoveDriver();
+  for (int fd : {in[0], out[0], out[1]}) ::close(fd);
+}
+
+TEST_F(SerialStreamTest, OutputToAReaderThatHasGoneIsAHangUp) {
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  ASSERT_EQ(ComOpenStream(1, in[0], out[1], 0), 0);
+  ::close(out[0]);
+  ComWrite(1, "hello");  // no SIGPIPE ends the program
+  EXPECT_TRUE(Eventually([] { return Carrier(1) == 0; }));
+  ComRemoveDriver();
+  for (int fd : {in[0], in[1], out[1]}) ::close(fd);
+}
+
+TEST_F(SerialStreamTest, ATerminalIsRawWhileOpenAndPutBackAfter) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios found{};
+  ::tcgetattr(slave, &found);
+  ASSERT_NE(found.c_lflag & ECHO, 0u);
+  ASSERT_EQ(ComOpenStream(1, slave, slave, 0), 0);
+  termios open{};
+  ::tcgetattr(slave, &open);
+  EXPECT_EQ(open.c_lflag & (ECHO | ICANON | ISIG), 0u);
+  EXPECT_EQ(open.c_oflag & OPOST, 0u);  // "\r\n" leaves as it is
+  ASSERT_EQ(ComWrite(1, "a\r\n"), 0);
+  EXPECT_EQ(FarEndReads(master, 3), "a\r\n");
+  ASSERT_EQ(::write(master, "\x03q", 2), 2);  // Ctrl-C is a key, not a signal
+  EXPECT_EQ(DoorReads(1, 2), "\x03q");
+  EXPECT_EQ(ComClose(1), 0);
+  termios after{};
+  ::tcgetattr(slave, &after);
+  EXPECT_EQ(after.c_lflag, found.c_lflag);
+  EXPECT_EQ(after.c_oflag, found.c_oflag);
+  EXPECT_EQ(::fcntl(slave, F_GETFL) & O_NONBLOCK, 0);
+  ::close(master);
+  ::close(slave);
+}
+
+TEST_F(SerialStreamTest, ADescriptorThatIsNotOpenAnswersNothing) {
+  EXPECT_EQ(ComOpenStream(1, -1, -1, 1), -9);
+  EXPECT_EQ(ComOpenStream(1, 999, 999, 1), -9);
+  EXPECT_EQ(ComOpenStream(17, 0, 1, 0), -1);
+  EXPECT_EQ(ComWaitHandle(1), -1);
+}
+
+}  // namespace
+}  // namespace kv
