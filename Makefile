@@ -4,10 +4,12 @@ BUILD := build
 ASAN := build-asan
 BENCH := build-bench
 FUZZ := build-fuzz
+# Pairs each start-up figure of `make bench` is taken over.
+BENCH_PAIRS ?= 41
 # Seconds each fuzz target runs in `make test`.
 FUZZ_SECONDS ?= 5
 
-.PHONY: all deps deps-door build run test test-fast bench clean
+.PHONY: all deps deps-door build run test test-fast bench bench-more clean
 
 all: build
 
@@ -55,12 +57,16 @@ test: build $(ASAN)/build.ninja $(FUZZ)/build.ninja
 $(BENCH)/build.ninja: | deps
 	cmake -S . -B $(BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF -DKV_BENCH=ON
 
+# One table: the door against its baselines (bench/door_bench.cpp).
 bench: $(BENCH)/build.ninja
 	cmake --build $(BENCH) -j $(JOBS)
-	$(BENCH)/bench/kelvane_bench
+	$(BENCH)/bench/door_bench $(BENCH)/kelvane $(BENCH)/bench/bare_menu $(BENCH_PAIRS)
+
+# The longer runs: the maintenance on a full bank and a display file sent
+# to a caller on a serial line.
+bench-more: $(BENCH)/build.ninja
+	cmake --build $(BENCH) -j $(JOBS)
 	$(BENCH)/bench/maint_bench $(BENCH)/kelvane
-	/usr/bin/python3 bench/door_timing.py $(BENCH)/kelvane
-	/usr/bin/python3 bench/drop_file_start.py $(BENCH)/kelvane $(BENCH)/bench/bare_first_line
 	/usr/bin/python3 bench/serial_output.py $(BENCH)/bench/kelvane_remote_show_file
 
 clean:

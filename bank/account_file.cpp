@@ -43,6 +43,21 @@ constexpr int16_t Account::*kNumbers[] = {
     &Account::KiloLoan,           &Account::TimeDepositedToday, &Account::TimeWithdrawnToday,
     &Account::NoteWaiting,        &Account::KiloWithdrawnToday};
 
+// The first note record for which found holds (0 when none does), reading
+// MESSAGES.DAT in 8 KB pieces through one buffer on the stack.
+template <typename Found>
+int32_t FindNote(Found found) {
+  constexpr int32_t kPiece = 110;
+  uint8_t piece[kPiece * kNoteLength];
+  for (int32_t first = 1;; first += kPiece) {
+    const int32_t got = gBank.Messages.ReadMany(first, kPiece, piece);
+    for (int32_t i = 0; i < got; ++i) {
+      if (found(piece + static_cast<size_t>(i) * kNoteLength)) return first + i;
+    }
+    if (got < kPiece) return 0;
+  }
+}
+
 Account FreeAccount() {
   Account a;
   a.AcctName = FitText("DELETED", kAcctNameWidth);
@@ -119,6 +134,8 @@ Note DecodeNote(const uint8_t* bytes) {
   return note;
 }
 
+int16_t DecodeNoteAddressee(const uint8_t* bytes) { return Get16(bytes); }
+
 void OpenBankFiles() {
   gBank.Accounts.Open(kAccountsName, kAccountLength);
   gBank.Messages.Open(kMessagesName, kNoteLength);
@@ -154,11 +171,7 @@ Account MergeAccount(const Account& disk, const Account& before, const Account& 
 }
 
 bool NoteAddressedTo(int16_t n) {
-  std::vector<uint8_t> all = gBank.Messages.ReadAll();
-  for (size_t at = 0; at + kNoteLength <= all.size(); at += kNoteLength) {
-    if (Get16(all.data() + at) == n) return true;
-  }
-  return false;
+  return FindNote([n](const uint8_t* record) { return Get16(record) == n; }) != 0;
 }
 
 namespace {
@@ -304,15 +317,7 @@ void FreeNote(int32_t n, int16_t toAcct) {
 
 int32_t StoreNote(const Note& note) {
   FileLock lock(gBank.Messages);
-  std::vector<uint8_t> all = gBank.Messages.ReadAll();
-  int32_t count = static_cast<int32_t>(all.size() / kNoteLength);
-  int32_t n = count + 1;
-  for (int32_t i = 0; i < count; ++i) {
-    if (Get16(all.data() + static_cast<size_t>(i) * kNoteLength) == 0) {
-      n = i + 1;
-      break;
-    }
-  }
+  const int32_t n = FirstFreeNote();
   // Appending at count + 1 starts at byte count x 74, over any short piece
   // left at the end of the file, so every record stays at (n - 1) x 74.
   std::string bytes = EncodeNote(note);
@@ -321,17 +326,8 @@ int32_t StoreNote(const Note& note) {
 }
 
 int32_t FirstFreeNote() {
-  constexpr int32_t kPiece = 1024;
-  std::vector<uint8_t> piece(static_cast<size_t>(kPiece) * kNoteLength);
-  int32_t first = 1;
-  for (;;) {
-    const int32_t got = gBank.Messages.ReadMany(first, kPiece, piece.data());
-    for (int32_t i = 0; i < got; ++i) {
-      if (Get16(piece.data() + static_cast<size_t>(i) * kNoteLength) == 0) return first + i;
-    }
-    first += got;
-    if (got < kPiece) return first;
-  }
+  const int32_t n = FindNote([](const uint8_t* record) { return Get16(record) == 0; });
+  return n != 0 ? n : gBank.Messages.Count() + 1;
 }
 
 int32_t StoreNoteFrom(int32_t& next, const Note& note) {

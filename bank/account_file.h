@@ -25,6 +25,8 @@ Account DecodeAccount(const uint8_t* bytes);
 // The 74 bytes of a note record, and back.
 std::string EncodeNote(const Note& note);
 Note DecodeNote(const uint8_t* bytes);
+// The account a note record is addressed to (its ToAcct), without the rest.
+int16_t DecodeNoteAddressee(const uint8_t* bytes);
 
 // Opens (creating when missing) ACCOUNTS.DAT and MESSAGES.DAT and takes
 // NumAccounts and NumNotes.
@@ -61,14 +63,16 @@ bool UpdateAccount(int16_t n, const std::function<bool(Account&)>& change);
 // The same for two accounts at once (a gift): both locked, both fresh,
 // both written or neither. With a == b both arguments are the one record.
 bool UpdateAccounts(int16_t a, int16_t b, const std::function<bool(Account&, Account&)>& change);
-// True when MESSAGES.DAT holds a note addressed to account n.
+// True when MESSAGES.DAT holds a note addressed to account n (read in
+// pieces).
 bool NoteAddressedTo(int16_t n);
 // Reads note n; false past the end of the file.
 bool ReadNote(int32_t n, Note& note);
 // Frees note n if it is still addressed to toAcct (under its lock).
 void FreeNote(int32_t n, int16_t toAcct);
-// Writes a note into the first free record (or after the last), under a
-// lock over the whole file; returns its record number.
+// Writes a note into the first free record (or after the last), found as
+// FirstFreeNote does, under a lock over the whole file; returns its record
+// number.
 int32_t StoreNote(const Note& note);
 // The first free note record (one past the last when none is free), found
 // by reading MESSAGES.DAT in pieces.

@@ -50,32 +50,45 @@ std::string MatchName(const std::string& userName) {
   return std::string(TrimBlanks(std::string_view(userName).substr(0, kAcctNameWidth)));
 }
 
+// Accounts read at a time while the caller's record is looked for: 8 KB,
+// on the stack, so that even the biggest bank costs no fresh memory.
+constexpr int32_t kAccountPiece = 200;
+
 // Finds the caller's record, or creates it in the last free record seen
 // (else after the last record). The whole file stays locked meanwhile, so
 // two nodes never create the same caller twice nor take the same record.
 // False when the caller has no account and the bank has no room for one.
 bool FindOrCreateAccount() {
   FileLock lock(gBank.Accounts);
-  // One read of the whole file, scanned in memory.
-  std::vector<uint8_t> all = gBank.Accounts.ReadAll();
-  int32_t count = static_cast<int32_t>(all.size() / kAccountLength);
+  int32_t count = gBank.Accounts.Count();
   // Taken again under the lock; the caller's new record is not counted.
   gBank.NumAccounts = static_cast<int16_t>(std::min<int32_t>(count, 32767));
 
   const std::string wanted = MatchName(gCaller.UserName);
   int16_t freeRecord = 0;
-  // A 32-bit counter: a 16-bit one would never pass 32767.
-  for (int32_t n = 1; n <= gBank.NumAccounts; ++n) {
-    const uint8_t* record = all.data() + static_cast<size_t>(n - 1) * kAccountLength;
-    std::string_view name =
-        TrimBlanks(std::string_view(reinterpret_cast<const char*>(record), kAcctNameWidth));
-    if (name == wanted) {
-      gBank.AcctNum = static_cast<int16_t>(n);
-      gBank.Acct = DecodeAccount(record);
-      gBank.AcctOnDisk = gBank.Acct;
-      return true;
+  // Read in pieces through one small buffer: a big bank costs reads, not
+  // a fresh buffer of its whole size. A 32-bit counter: a 16-bit one would
+  // never pass 32767.
+  uint8_t piece[kAccountPiece * kAccountLength];
+  for (int32_t first = 1; first <= gBank.NumAccounts; first += kAccountPiece) {
+    const int32_t want = std::min<int32_t>(kAccountPiece, gBank.NumAccounts - first + 1);
+    const int32_t got = gBank.Accounts.ReadMany(first, want, piece);
+    for (int32_t i = 0; i < got; ++i) {
+      const uint8_t* record = piece + static_cast<size_t>(i) * kAccountLength;
+      std::string_view name =
+          TrimBlanks(std::string_view(reinterpret_cast<const char*>(record), kAcctNameWidth));
+      if (name == wanted) {
+        gBank.AcctNum = static_cast<int16_t>(first + i);
+        gBank.Acct = DecodeAccount(record);
+        gBank.AcctOnDisk = gBank.Acct;
+        return true;
+      }
+      if (name == "DELETED") freeRecord = static_cast<int16_t>(first + i);
     }
-    if (name == "DELETED") freeRecord = static_cast<int16_t>(n);
+    if (got < want) {
+      count = first + got - 1;  // the file was cut meanwhile
+      break;
+    }
   }
 
   int32_t n = freeRecord != 0 ? freeRecord : count + 1;
@@ -111,28 +124,54 @@ bool FindOrCreateAccount() {
 // taken over by the next new caller, with its balance.
 bool ReservedName(const std::string& userName) { return UpperCase(MatchName(userName)) == "DELETED"; }
 
+// Notes read at a time while the caller's notes are looked for (8 KB).
+constexpr int32_t kNotePiece = 110;
+
+// Shows note n and frees it.
+void ShowNote(int32_t n, const Note& note) {
+  SaveAccount();
+  ClearScreen();
+  // A sender number below 1 cannot name an account (0 is the bank; a
+  // negative one only stands in a damaged file) and would end every
+  // later call of this caller before the note could be freed.
+  std::string sender = "Kelvane";
+  if (note.FromAcct > 0) {
+    ReadAccount(note.FromAcct);
+    sender = TrimSpaces(gBank.Acct.AcctName);
+    ReadAccount(gBank.AcctNum);
+  }
+  DoorPrint("You have a message waiting for you from " + CallerText(sender) + ":", 0, 1, 14);
+  NewLines(1);
+  DoorPrint(NoteShown(note.NoteText), 0, 1, 11);
+  NewLines(1);
+  DoorPrintPlain("@WAIT@", 1);
+  FreeNote(n, gBank.AcctNum);
+}
+
+// Every note addressed to the caller, in file order. MESSAGES.DAT is read
+// in pieces through one buffer, and read afresh past each note shown, as
+// the caller may have taken his time over it. The flag stays set until
+// all are shown, so the saves in between need not look through the file
+// for a note left.
 void ShowWaitingNotes() {
-  Note note;
-  for (int32_t n = 1; ReadNote(n, note); ++n) {
-    if (note.ToAcct != gBank.AcctNum) continue;
-    SaveAccount();
-    ClearScreen();
-    // A sender number below 1 cannot name an account (0 is the bank; a
-    // negative one only stands in a damaged file) and would end every
-    // later call of this caller before the note could be freed.
-    std::string sender = "Kelvane";
-    if (note.FromAcct > 0) {
-      ReadAccount(note.FromAcct);
-      sender = TrimSpaces(gBank.Acct.AcctName);
-      ReadAccount(gBank.AcctNum);
+  uint8_t piece[kNotePiece * kNoteLength];
+  int32_t first = 1;
+  for (;;) {
+    const int32_t got = gBank.Messages.ReadMany(first, kNotePiece, piece);
+    int32_t next = 0;
+    for (int32_t i = 0; i < got && next == 0; ++i) {
+      const uint8_t* record = piece + static_cast<size_t>(i) * kNoteLength;
+      if (DecodeNoteAddressee(record) != gBank.AcctNum) continue;
+      ShowNote(first + i, DecodeNote(record));
+      next = first + i + 1;
     }
-    DoorPrint("You have a message waiting for you from " + CallerText(sender) + ":", 0, 1, 14);
-    NewLines(1);
-    DoorPrint(NoteShown(note.NoteText), 0, 1, 11);
-    NewLines(1);
-    DoorPrintPlain("@WAIT@", 1);
-    gBank.Acct.NoteWaiting = 0;
-    FreeNote(n, gBank.AcctNum);
+    if (next != 0) {
+      first = next;
+    } else if (got < kNotePiece) {
+      break;
+    } else {
+      first += got;
+    }
   }
   // A flag with no note behind it is cleared as well (at the next save).
   gBank.Acct.NoteWaiting = 0;

@@ -1,6 +1,9 @@
 // Local log-in.
 #include "doorkit/local_login.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "doorkit/call_time.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_startup.h"
@@ -9,6 +12,20 @@
 #include "platform/platform.h"
 
 namespace kv {
+
+namespace {
+
+// Milliseconds until the keyboard time-out counted from lastKey falls due
+// (at least 1, at most a minute): the prompt sleeps until then instead of
+// looking at the clock every second.
+int MsToTimeOut(int lastKey) {
+  const double now = CallClock();
+  const double waited = std::fmod(now - lastKey + 86400.0, 86400.0);
+  const double left = gDoor.InactivitySeconds - waited;
+  return std::clamp(static_cast<int>(std::ceil(left * 1000.0)), 1, 60000);
+}
+
+}  // namespace
 
 std::string LocalLine(int maxLen) {
   std::string line;
@@ -24,7 +41,7 @@ std::string LocalLine(int maxLen) {
         LocalWrite("Sorry, but your keyboard time has expired!", 1);
         EndProgram(1);
       }
-      WaitForInput(-1, 1000);
+      WaitForInput(-1, MsToTimeOut(lastKey));
       continue;
     }
     lastKey = WholeSeconds();

@@ -1,7 +1,6 @@
 // Text macros, PlainText and DoorFunction's requests.
 #include "doorkit/macros.h"
 
-#include <chrono>
 #include <cmath>
 
 #include "doorkit/call_time.h"
@@ -17,8 +16,6 @@
 namespace kv {
 
 namespace {
-
-constexpr auto kKeyLookInterval = std::chrono::milliseconds(5);
 
 std::string Number(double value) { return NumberText(value); }
 
@@ -168,18 +165,8 @@ void DoorFunction() {
 }
 
 void KeyPressed(int& flag, std::string& key) {
-  // The terminal is looked at no more than every few milliseconds: a look
-  // is a system call, and a display file asks once a line, which on a fast
-  // line would cost more than sending the line. A key typed meanwhile is
-  // found a moment later.
-  static std::chrono::steady_clock::time_point lastLook;
-  flag = 0;
-  key.clear();
-  auto now = std::chrono::steady_clock::now();
-  if (now - lastLook < kKeyLookInterval) return;
-  lastLook = now;
   key = ConsoleKey();
-  if (!key.empty()) flag = 1;
+  flag = key.empty() ? 0 : 1;
 }
 
 void EraseLine() {

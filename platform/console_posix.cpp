@@ -3,6 +3,11 @@
 // the terminal's keys into the door's one-character and extended keys, and
 // waits for the keyboard or the serial port in poll().
 //
+// Looking for a key costs no system call while none has come: the terminal
+// raises SIGIO when it receives bytes, and only then is it read. A display
+// file asks for a key after every line, so a key typed during it is still
+// taken at the next line, for nothing while nobody types.
+//
 // Without a terminal (a BBS that starts the door with no console) every
 // routine here leaves the terminal alone and no key ever arrives.
 #ifndef _XOPEN_SOURCE_EXTENDED
@@ -24,6 +29,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cwchar>
+#include <fcntl.h>
 #include <deque>
 #include <string>
 
@@ -59,14 +65,25 @@ struct Console {
 
 Console gConsole;
 volatile std::sig_atomic_t gHangUpSignal = 0;
+// Set by SIGIO when the terminal has received bytes since the last look;
+// set from the start, so that the first look reads.
+volatile std::sig_atomic_t gInputSignal = 1;
+// The terminal raises SIGIO for this program (else every look reads).
+bool gInputSignalled = false;
+struct sigaction gPreviousInputAction;
 
 const int kRestoredSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 struct sigaction gPreviousActions[4];
 
 // A signal that ends the program gives the terminal back first, then ends
 // the program as that signal would have.
+void StopInputSignal();
+
 void OnFatalSignal(int signo) {
-  if (gConsole.open) endwin();
+  if (gConsole.open) {
+    StopInputSignal();
+    endwin();
+  }
   std::signal(signo, SIG_DFL);
   std::raise(signo);
 }
@@ -74,6 +91,33 @@ void OnFatalSignal(int signo) {
 // The terminal hung up: noted, so that the door ends the call through its
 // own steps (the wait in poll() is cut short by the signal).
 void OnHangUp(int) { gHangUpSignal = 1; }
+
+void OnInput(int) { gInputSignal = 1; }
+
+// Asks the terminal for SIGIO on input. The flag belongs to the terminal's
+// open file, which the shell that started the door shares: it is taken
+// off again whenever the console is given back.
+void StartInputSignal() {
+  gInputSignal = 1;
+  struct sigaction action {};
+  action.sa_handler = OnInput;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGIO, &action, &gPreviousInputAction);
+  const int flags = fcntl(STDIN_FILENO, F_GETFL);
+  gInputSignalled = flags != -1 && fcntl(STDIN_FILENO, F_SETOWN, getpid()) == 0 &&
+                    fcntl(STDIN_FILENO, F_SETFL, flags | O_ASYNC) == 0;
+  if (!gInputSignalled) sigaction(SIGIO, &gPreviousInputAction, nullptr);
+}
+
+// Safe in a signal handler.
+void StopInputSignal() {
+  if (!gInputSignalled) return;
+  const int flags = fcntl(STDIN_FILENO, F_GETFL);
+  if (flags != -1) fcntl(STDIN_FILENO, F_SETFL, flags & ~O_ASYNC);
+  sigaction(SIGIO, &gPreviousInputAction, nullptr);
+  gInputSignalled = false;
+}
 
 void InstallSignalHandlers() {
   for (int i = 0; i < 4; ++i) {
@@ -172,6 +216,10 @@ bool SameCell(const VideoCell& a, const VideoCell& b) { return a.ch == b.ch && a
 // keys; a lone Esc or an unfinished sequence is settled once it has waited
 // long enough.
 void ReadTerminal() {
+  if (gInputSignalled && gInputSignal == 0 && gConsole.decoder.held.empty()) return;
+  // Cleared before reading: bytes that come in after the last read raise
+  // it again.
+  gInputSignal = 0;
   char buffer[256];
   for (;;) {
     struct pollfd ready {STDIN_FILENO, POLLIN, 0};
@@ -202,6 +250,9 @@ void ConsoleOpen() {
     gConsole.screen = newterm(nullptr, stdout, stdin);
     if (gConsole.screen == nullptr) return;  // unknown terminal: stay without one
     set_term(gConsole.screen);
+    // The keys are read here, not by curses: a key waiting must not make
+    // curses stop painting half-way (nor cost a poll every few rows).
+    typeahead(-1);
     raw();  // Ctrl-C, Ctrl-S and the like are keys for the door
     noecho();
     nonl();
@@ -213,6 +264,7 @@ void ConsoleOpen() {
   gConsole.open = true;
   gConsole.painted = false;
   InstallSignalHandlers();
+  StartInputSignal();
   if (!gConsole.closeAtExit) gConsole.closeAtExit = std::atexit(ConsoleClose) == 0;
   ConsolePaint();
 }
@@ -221,6 +273,7 @@ void ConsoleClose() {
   if (!gConsole.open) return;
   ConsolePaint();  // the last words reach the screen before it is given back
   gConsole.open = false;
+  StopInputSignal();
   endwin();
   RestoreSignalHandlers();
 }

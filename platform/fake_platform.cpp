@@ -28,6 +28,7 @@ struct FakeState {
   double elapsed = 0;    // seconds moved since reset, for due times
   bool headReady = false;
   int beeps = 0;
+  int waits = 0;
   bool hungUp = false;
   double jumpAt = -1;  // elapsed time at which the wall clock jumps
   double jump = 0;
@@ -124,6 +125,12 @@ void FakeType(const std::string& keys, double delaySeconds) {
   if (wasEmpty) ArmHead();
 }
 
+void FakeTypeAhead(char key) {
+  if (!g.script.empty()) return;
+  FakeType(std::string(1, key));
+  g.headReady = true;
+}
+
 void FakeTypeExtended(int scanCode, double delaySeconds) {
   bool wasEmpty = g.script.empty();
   std::string key(1, '\0');
@@ -140,6 +147,7 @@ void FakeAct(std::function<void()> action, double delaySeconds) {
 
 int FakeKeysPending() { return static_cast<int>(g.script.size()); }
 int FakeBeeps() { return g.beeps; }
+int FakeWaits() { return g.waits; }
 void FakeHangUpConsole() { g.hungUp = true; }
 void FakeOnShell(std::function<void()> action) { g.shell = std::move(action); }
 int FakeShellRuns() { return g.shellRuns; }
@@ -180,6 +188,7 @@ std::string ConsoleKey() {
 }
 
 void WaitForInput(int /*portFd*/, int timeoutMs) {
+  ++g.waits;
   double timeout = timeoutMs / 1000.0;
   if (g.script.empty()) {
     FakeAdvance(timeout);

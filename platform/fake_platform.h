@@ -26,6 +26,10 @@ void FakeWallJump(double seconds, double afterSeconds = 0);
 // Scripts keys, one character each, typed after the given delay from the
 // moment the previous scripted key was taken.
 void FakeType(const std::string& keys, double delaySeconds = 0);
+// Scripts a key that is already waiting, typed while the door was busy:
+// the next look at the keyboard takes it, with no wait before it. Only
+// when no other key is scripted.
+void FakeTypeAhead(char key);
 // Scripts one extended key (character 0 and the scan code).
 void FakeTypeExtended(int scanCode, double delaySeconds = 0);
 // Scripts an action in place of a key: it runs when the door next looks
@@ -36,6 +40,8 @@ void FakeAct(std::function<void()> action, double delaySeconds = 0);
 int FakeKeysPending();
 // Number of local beeps sounded.
 int FakeBeeps();
+// Number of times the door waited for input (each a wake-up when it ends).
+int FakeWaits();
 // The console's terminal goes away.
 void FakeHangUpConsole();
 // What the sysop does in the command interpreter (run each time RunShell

@@ -2,6 +2,7 @@
 // shown and freed, and the loans collected from what the caller has on hand.
 #include "bank/sign_in.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,66 @@ TEST_F(SignInTest, NewCallerFindsAFreeRecordAtTheLastNumber) {
   std::string after = ReadWholeFile("ACCOUNTS.DAT");
   ASSERT_EQ(after.size(), bytes.size());
   EXPECT_EQ(after.substr(after.size() - 41, 25), FitText("ANN ABLE", 25));
+}
+
+// A bank read in pieces: records on both sides of each piece's edge are
+// found, and a new caller takes the last free record whichever piece
+// holds it.
+TEST_F(SignInTest, BigBankRecordsAreFoundAcrossPieces) {
+  for (int wanted : {1, 200, 201, 400, 401, 1024, 1025, 3000}) {
+    Fresh();
+    std::string bytes;
+    for (int n = 1; n <= 3000; ++n) {
+      Account a = Named(n == wanted ? "ANN ABLE" : n == 700 || n == 2500 ? "DELETED" : "AL " + std::to_string(n));
+      a.TimeBalance = static_cast<int16_t>(n % 300);
+      bytes += EncodeAccount(a);
+    }
+    WriteWholeFile("ACCOUNTS.DAT", bytes);
+    LogIn(wanted == 1 ? "NEW CALLER" : "ANN ABLE");
+    FakeType("Q\r");
+    EXPECT_EQ(Run(), 0);
+    const std::string after = ReadWholeFile("ACCOUNTS.DAT");
+    ASSERT_EQ(after.size(), bytes.size()) << wanted;
+    if (wanted == 1) {
+      EXPECT_EQ(gBank.AcctNum, 2500);
+      EXPECT_EQ(after.substr(2499 * 41, 25), FitText("NEW CALLER", 25));
+    } else {
+      EXPECT_EQ(gBank.AcctNum, wanted);
+      EXPECT_EQ(after, bytes) << wanted;
+    }
+  }
+}
+
+// Notes in a long MESSAGES.DAT, read in pieces: every one for the caller
+// is shown once, in file order, and freed, and the others stay.
+TEST_F(SignInTest, NotesAcrossPiecesAreEachShownOnce) {
+  Account ann = Named("ANN ABLE");
+  ann.NoteWaiting = 1;
+  PutAccounts({Named("SAM SENDER"), ann});
+  const std::vector<int> forAnn = {1, 110, 111, 220, 221, 512, 513, 1100};
+  std::vector<Note> notes;
+  for (int n = 1; n <= 1100; ++n) {
+    const bool mine = std::find(forAnn.begin(), forAnn.end(), n) != forAnn.end();
+    notes.push_back(Note{static_cast<int16_t>(mine ? 2 : 1), 1, FitText("Note " + std::to_string(n) + ".", 70)});
+  }
+  PutNotes(notes);
+  LogIn("ANN ABLE");
+  for (size_t i = 0; i < forAnn.size(); ++i) FakeType(" ");
+  FakeType("Q\r");
+  Run();
+
+  const std::string& t = transcript();
+  size_t at = 0;
+  for (int n : forAnn) {
+    const size_t shown = t.find("Note " + std::to_string(n) + ".", at);
+    ASSERT_NE(shown, std::string::npos) << n;
+    at = shown + 1;
+    EXPECT_EQ(EncodeNote(NoteAt(n)), EncodeNote(Note{})) << n;
+  }
+  EXPECT_EQ(t.find("Note 2."), std::string::npos);
+  EXPECT_EQ(NoteAt(2).ToAcct, 1);
+  EXPECT_EQ(NoteAt(1099).ToAcct, 1);
+  EXPECT_EQ(Accounts()[1].NoteWaiting, 0);
 }
 
 // A loan paid in full is on file before the caller reads so: a call lost

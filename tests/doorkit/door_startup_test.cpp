@@ -184,6 +184,23 @@ TEST_F(DoorStartupTest, MissingConfigurationEndsTheProgram) {
   }
 }
 
+// Nobody at the name prompt: the door sleeps a minute at a time and gives
+// up when the keyboard time-out falls due, not a second later; a key
+// typed starts the time-out again.
+TEST_F(DoorStartupTest, LocalLogInPromptSleepsUntilItsTimeOut) {
+  const double start = MonotonicSeconds();
+  EXPECT_TRUE(Init("LOCAL"));
+  EXPECT_NE(transcript_.find("Sorry, but your keyboard time has expired!"), std::string::npos);
+  EXPECT_DOUBLE_EQ(MonotonicSeconds() - start, 300.0);
+  EXPECT_LE(FakeWaits(), 6);
+
+  Fresh();
+  const double again = MonotonicSeconds();
+  FakeType("J", 250.0);
+  EXPECT_TRUE(Init("LOCAL"));
+  EXPECT_DOUBLE_EQ(MonotonicSeconds() - again, 550.0);
+}
+
 TEST_F(DoorStartupTest, LocalLogInAsksTheNameAndGivesFiveHundredMinutes) {
   FakeType("\r  john doe \rYes\r");  // a blank name is asked again
   ASSERT_FALSE(Init("LOCAL"));

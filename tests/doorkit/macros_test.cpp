@@ -176,6 +176,25 @@ TEST_F(DisplayFileTest, LineCountIsNotMovedByFileLines) {
   EXPECT_EQ(gDoor.LineCount, 3);
 }
 
+// A key typed during a display stops it at the next line, however soon
+// after the last look at the keyboard it comes.
+TEST_F(DisplayFileTest, AKeyStopsTheDisplayAtTheNextLine) {
+  ShowFile(path_, 0, 0);
+  EXPECT_NE(transcript_.find("line 60"), std::string::npos);
+  for (char key : {' ', '\x0b', '\x18'}) {
+    transcript_.clear();
+    FakeTypeAhead(key);
+    ShowFile(path_, 0, 0);
+    EXPECT_NE(transcript_.find("line 1\r\n"), std::string::npos) << int{key};
+    EXPECT_EQ(transcript_.find("line 2"), std::string::npos) << int{key};
+  }
+  // Any other key is taken and the display goes on.
+  transcript_.clear();
+  FakeTypeAhead('x');
+  ShowFile(path_, 0, 0);
+  EXPECT_NE(transcript_.find("line 60"), std::string::npos);
+}
+
 TEST_F(DisplayFileTest, MissingFileIsReportedAndTheDoorGoesOn) {
   FakeType(" ");
   ShowFile(path_ + ".missing", 1, 1);
