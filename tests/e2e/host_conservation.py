@@ -24,6 +24,8 @@ import struct
 import sys
 import time
 
+import pexpect
+
 from remote_call import Caller, DOOR_SYS, wait_end
 from local_call import SETTINGS
 from terminal import Console, check
@@ -146,8 +148,23 @@ def terminated(caller, door):
     door.child.kill(signal.SIGTERM)
 
 
+class Ended:
+    """A door that has ended: nothing more to read from its console."""
+
+    def pump(self, seconds):
+        time.sleep(seconds)
+
+    def text(self):
+        return "(the door has ended)"
+
+
 def time_up(caller, door):
-    caller.wait_for(door, "Sorry, but your time is up!", timeout=60)
+    # The door may end before the caller's end has read its last words:
+    # they are then read from the line alone.
+    try:
+        caller.wait_for(door, "Sorry, but your time is up!", timeout=60)
+    except pexpect.EOF:
+        caller.wait_for(Ended(), "Sorry, but your time is up!", timeout=5)
 
 
 def conservation(folder):
