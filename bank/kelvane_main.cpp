@@ -29,19 +29,7 @@ void PrintPage() {
     std::string text = kv::VideoRowText(row);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     std::string utf8;
-    for (unsigned char c : text) {
-      char32_t u = kv::Cp437ToUnicode(c);
-      if (u < 0x80) {
-        utf8.push_back(static_cast<char>(u));
-      } else if (u < 0x800) {
-        utf8.push_back(static_cast<char>(0xC0 | (u >> 6)));
-        utf8.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-      } else {
-        utf8.push_back(static_cast<char>(0xE0 | (u >> 12)));
-        utf8.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        utf8.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-      }
-    }
+    for (unsigned char c : text) kv::AppendUtf8(kv::Cp437ToUnicode(c), utf8);
     std::printf("%s\n", utf8.c_str());
   }
 }

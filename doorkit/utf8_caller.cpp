@@ -9,19 +9,6 @@ namespace kv {
 
 namespace {
 
-void PutUtf8(char32_t u, std::string& out) {
-  if (u < 0x80) {
-    out.push_back(static_cast<char>(u));
-  } else if (u < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  }
-}
-
 // Bytes in the sequence a lead byte starts; 0 for a byte that starts none.
 size_t SequenceLength(unsigned char lead) {
   if (lead >= 0xC2 && lead <= 0xDF) return 2;
@@ -54,7 +41,7 @@ std::string Utf8FromCp437(const std::string& text) {
     if (b < 0x80) {
       out.push_back(c);
     } else {
-      PutUtf8(Cp437ToUnicode(b), out);
+      AppendUtf8(Cp437ToUnicode(b), out);
     }
   }
   return out;

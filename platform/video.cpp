@@ -67,6 +67,19 @@ std::string VideoRowText(int row) {
 
 char32_t Cp437ToUnicode(uint8_t ch) { return kCp437[ch]; }
 
+void AppendUtf8(char32_t u, std::string& out) {
+  if (u < 0x80) {
+    out.push_back(static_cast<char>(u));
+  } else if (u < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+  }
+}
+
 char Cp437Ascii(uint8_t ch) {
   static const char kLow[] = "oo*****ooo?\?\?\?*><|!PS_|^v><L-^v";  // 1-31
   static const char kHigh[] =                                    // 128-255

@@ -34,6 +34,8 @@ void VideoReset();
 std::string VideoRowText(int row);
 // The Unicode code point that shows a code page 437 character.
 char32_t Cp437ToUnicode(uint8_t ch);
+// Appends a character of the Basic Multilingual Plane to out as UTF-8.
+void AppendUtf8(char32_t u, std::string& out);
 // A printable ASCII stand-in for a code page 437 character, for terminals
 // that cannot show Unicode: lines become "-", "|" and "+", shades and
 // blocks "#", accented letters their plain letter.
