@@ -29,21 +29,21 @@ std::string Padded(std::string text, size_t width) {
   return text;
 }
 
-std::string Accounts(const BankSpec& spec) {
+std::string Accounts(const BenchBank& bank) {
   std::string bytes;
-  for (int i = 1; i <= spec.accounts; ++i) {
+  for (int i = 1; i <= bank.accounts; ++i) {
     bytes += Padded("CALLER " + std::to_string(i), 25);
-    const int fields[8] = {i % 300, 0, 0, 0, 0, 0, i == spec.noteFor ? 1 : 0, 0};
+    const int fields[8] = {i % 300, 0, 0, 0, 0, 0, i == bank.noteFor ? 1 : 0, 0};
     for (int f : fields) Put16(bytes, f);
   }
   return bytes;
 }
 
-std::string Notes(const BankSpec& spec) {
+std::string Notes(const BenchBank& bank) {
   std::string bytes;
-  for (int i = 1; i <= spec.notes; ++i) {
-    const bool last = i == spec.notes && spec.noteFor != 0;
-    Put16(bytes, last ? spec.noteFor : 1 + i % 500);
+  for (int i = 1; i <= bank.notes; ++i) {
+    const bool last = i == bank.notes && bank.noteFor != 0;
+    Put16(bytes, last ? bank.noteFor : 1 + i % 500);
     Put16(bytes, last ? 2 : 1 + i % 7);
     bytes += Padded(last ? "Thanks for the minutes, see you on Friday." : "Note number " + std::to_string(i), 70);
   }
@@ -54,28 +54,28 @@ const char* const kLimits[] = {"60", "300", "2000", "60", "1000", "30", "500", "
 
 }  // namespace
 
-std::string MakeBank(const BankSpec& spec) {
+std::string MakeBank(const BenchBank& bank) {
   char pattern[] = "/tmp/kvdoorbenchXXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a folder under /tmp");
   const std::string folder = pattern;
-  std::string settings = spec.dropFile + "\r\nBench BBS\r\nSAM\r\nSYSOP\r\n\r\n";
+  std::string settings = bank.dropFile + "\r\nBench BBS\r\nSAM\r\nSYSOP\r\n\r\n";
   for (const char* limit : kLimits) settings += std::string(limit) + "\r\n";
   Write(folder + "/KELVANE.CFG", settings);
-  ResetBankFiles(folder, spec);
+  ResetBankFiles(folder, bank);
 
   // DOOR.SYS as a board writes it, for the last caller of the bank.
   std::ifstream fixture(KV_SOURCE_DIR "/tests/fixtures/dropfiles/doorsys-local/DOOR.SYS", std::ios::binary);
   std::string line, doorSys;
   for (int n = 1; std::getline(fixture, line); ++n) {
-    if (n == 10) line = "CALLER " + std::to_string(spec.accounts) + (line.ends_with("\r") ? "\r" : "");
+    if (n == 10) line = "CALLER " + std::to_string(bank.accounts) + (line.ends_with("\r") ? "\r" : "");
     doorSys += line + "\n";
   }
   if (doorSys.empty()) throw std::runtime_error("no DOOR.SYS fixture");
   Write(folder + "/DOOR.SYS", doorSys);
 
-  if (spec.helpBytes > 0) {
+  if (bank.helpBytes > 0) {
     std::string help;
-    for (int n = 1; help.size() < spec.helpBytes; ++n) {
+    for (int n = 1; help.size() < bank.helpBytes; ++n) {
       help += "Line " + std::to_string(n) +
               " of the bank's help: deposit the minutes you do not need today.\r\n";
     }
@@ -84,9 +84,9 @@ std::string MakeBank(const BankSpec& spec) {
   return folder;
 }
 
-void ResetBankFiles(const std::string& folder, const BankSpec& spec) {
-  Write(folder + "/ACCOUNTS.DAT", Accounts(spec));
-  Write(folder + "/MESSAGES.DAT", Notes(spec));
+void ResetBankFiles(const std::string& folder, const BenchBank& bank) {
+  Write(folder + "/ACCOUNTS.DAT", Accounts(bank));
+  Write(folder + "/MESSAGES.DAT", Notes(bank));
 }
 
 void RemoveBank(const std::string& folder) { std::filesystem::remove_all(folder); }

@@ -7,7 +7,7 @@
 
 namespace kvbench {
 
-struct BankSpec {
+struct BenchBank {
   int accounts = 1000;
   int notes = 0;            // notes in MESSAGES.DAT, none addressed to noteFor but the last
   int noteFor = 0;          // the account whose note is the last record (0: none)
@@ -16,9 +16,9 @@ struct BankSpec {
 };
 
 // A new folder under /tmp holding the bank; returns its path.
-std::string MakeBank(const BankSpec& spec);
-// Writes ACCOUNTS.DAT and MESSAGES.DAT of spec into folder again, as made.
-void ResetBankFiles(const std::string& folder, const BankSpec& spec);
+std::string MakeBank(const BenchBank& bank);
+// Writes ACCOUNTS.DAT and MESSAGES.DAT of the bank into folder again, as made.
+void ResetBankFiles(const std::string& folder, const BenchBank& bank);
 // Removes the folder and everything in it.
 void RemoveBank(const std::string& folder);
 

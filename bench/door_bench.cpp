@@ -109,17 +109,17 @@ double BareStart(const std::string& folder) { return StartMs(folder, {gBare}, "W
 
 void StartFigures() {
   for (int accounts : {1000, 32767}) {
-    BankSpec spec;
-    spec.accounts = accounts;
-    const std::string folder = MakeBank(spec);
+    BenchBank bank;
+    bank.accounts = accounts;
+    const std::string folder = MakeBank(bank);
     RatioRow("start to menu, " + std::to_string(accounts) + " accounts (local)", "ms",
              Pairs(gPairs, [&] { return DoorLocalStart(folder, accounts); }, [&] { return BareStart(folder); }),
              1.2);
     RemoveBank(folder);
   }
-  BankSpec spec;
-  spec.dropFile = "DOOR.SYS";
-  const std::string folder = MakeBank(spec);
+  BenchBank bank;
+  bank.dropFile = "DOOR.SYS";
+  const std::string folder = MakeBank(bank);
   RatioRow("start to menu from DOOR.SYS, 1000 accounts", "ms",
            Pairs(gPairs, [&] { return StartMs(folder, {gDoor, "KELVANE.CFG"}, "What?"); },
                  [&] { return BareStart(folder); }),
@@ -130,18 +130,18 @@ void StartFigures() {
 // The caller in the last record has the last of 10,000 notes waiting; the
 // one before him has none. Each run starts from the same files.
 void SignInFigure() {
-  BankSpec spec;
-  spec.notes = 10000;
-  spec.noteFor = 1000;
-  const std::string folder = MakeBank(spec);
+  BenchBank bank;
+  bank.notes = 10000;
+  bank.noteFor = 1000;
+  const std::string folder = MakeBank(bank);
   auto pairs = Pairs(
       gPairs,
       [&] {
-        ResetBankFiles(folder, spec);
+        ResetBankFiles(folder, bank);
         return DoorLocalStart(folder, 1000, "waiting");
       },
       [&] {
-        ResetBankFiles(folder, spec);
+        ResetBankFiles(folder, bank);
         return DoorLocalStart(folder, 999);
       });
   RemoveBank(folder);
@@ -162,9 +162,9 @@ void SignInFigure() {
 // CPU of the door showing a 1 MB KVHELP.ASC in continuous mode, from the
 // first More prompt to the end, against cat writing it to a pty.
 void DisplayFigure() {
-  BankSpec spec;
-  spec.helpBytes = 1 << 20;
-  const std::string folder = MakeBank(spec);
+  BenchBank bank;
+  bank.helpBytes = 1 << 20;
+  const std::string folder = MakeBank(bank);
   const std::string help = folder + "/KVHELP.ASC";
   const size_t helpSize = static_cast<size_t>(std::ifstream(help, std::ios::ate | std::ios::binary).tellg());
   auto door = [&] {
@@ -196,8 +196,8 @@ void DisplayFigure() {
 // CPU and wake-ups of doors left 10 s at the menu and at the local log-in's
 // name prompt, side by side.
 void WaitingFigures() {
-  BankSpec spec;
-  const std::string folder = MakeBank(spec);
+  BenchBank bank;
+  const std::string folder = MakeBank(bank);
   PtyChild menu = StartOnPty(folder, {gDoor, "KELVANE.CFG", "LOCAL"}, "CALLER 1000\rN\r");
   PtyChild name = StartOnPty(folder, {gDoor, "KELVANE.CFG", "LOCAL"});
   const bool ok = ReadUntil(menu, "What?") && ReadUntil(name, "name?");
