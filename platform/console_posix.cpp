@@ -19,6 +19,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -343,7 +344,20 @@ void WaitForInput(int portFd, int timeoutMs) {
   ConsolePaint();
   if (!gConsole.pending.empty()) return;
   int wait = timeoutMs < 0 ? 0 : timeoutMs;
+  // SIGHUP is held from the look at the hang-up flag until the wait starts:
+  // a hang-up that comes in between cuts the wait short instead of being
+  // noticed only when it ends.
+  sigset_t hangUp, previous;
+  sigemptyset(&hangUp);
+  sigaddset(&hangUp, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &hangUp, &previous);
   const bool console = gConsole.open && !ConsoleHungUp();
+  if (gConsole.open && !console && portFd < 0) {
+    // The console was the only thing to wait on and it has gone: the
+    // caller's next look at the carrier ends the call.
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return;
+  }
   if (console) {
     FollowResize();
     ConsolePaint();
@@ -355,7 +369,11 @@ void WaitForInput(int portFd, int timeoutMs) {
   nfds_t count = 0;
   if (console) fds[count++] = {STDIN_FILENO, POLLIN, 0};
   if (portFd >= 0) fds[count++] = {portFd, POLLIN, 0};
-  poll(fds, count, wait);
+  const struct timespec limit {
+    wait / 1000, static_cast<long>(wait % 1000) * 1000000L
+  };
+  ppoll(fds, count, &limit, &previous);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   // A terminal that has gone away reports it here, again and again, with
   // or without a SIGHUP (a door in a session of its own gets none).
   if (console && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) gConsole.hungUp = true;

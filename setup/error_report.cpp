@@ -15,6 +15,8 @@ const char* Meaning(int number) {
       return "bad file number";
     case 53:
       return "file not found";
+    case 57:
+      return "device I/O error";
     case 61:
       return "disk full";
     case 62:

@@ -118,6 +118,8 @@ std::string ReadKey() {
   for (;;) {
     std::string key = ConsoleKey();
     if (!key.empty()) return key;
+    // Nobody is left to answer: the installer ends without writing.
+    if (ConsoleHungUp()) RaiseError(57, "the terminal hung up");
     WaitForInput(-1, 60000);
   }
 }

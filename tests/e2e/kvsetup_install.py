@@ -12,6 +12,7 @@ import os
 import shutil
 import stat
 import sys
+import time
 
 from terminal import DOWN, UP, Console, check
 from runner import run_cases
@@ -168,8 +169,28 @@ def unwritable_folder(folder):
     check(setup.wait_exit() == 0, "kvsetup goes on after the failure")
 
 
+def hang_up(folder):
+    """The terminal goes away at the main menu: kvsetup ends at once and
+    leaves the settings file as it was."""
+    path = os.path.join(folder, "BANK.CFG")
+    shutil.copy(GOLDEN, path)
+    setup = Console(KVSETUP, ["BANK.CFG"], folder)
+    setup.wait_for("Use arrow keys to move menu bar")
+    os.close(setup.child.child_fd)
+    end = time.time() + 5
+    pid, status = os.waitpid(setup.child.pid, os.WNOHANG)
+    while pid == 0 and time.time() < end:
+        time.sleep(0.05)
+        pid, status = os.waitpid(setup.child.pid, os.WNOHANG)
+    if pid == 0:
+        os.kill(setup.child.pid, 9)
+    check(pid != 0, "kvsetup still running 5 s after the hang-up")
+    check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 1, "status %r" % status)
+    check(read(path) == read(GOLDEN), "the file is left as it was")
+
+
 def main():
-    cases = (install, damaged_settings, unwritable_folder)
+    cases = (install, damaged_settings, unwritable_folder, hang_up)
     return run_cases([(test, test.__name__) for test in cases], "kvsetupe2e")
 
 
