@@ -60,7 +60,9 @@ $(BENCH)/build.ninja: | deps
 # One table: the door against its baselines (bench/door_bench.cpp).
 bench: $(BENCH)/build.ninja
 	cmake --build $(BENCH) -j $(JOBS)
-	$(BENCH)/bench/door_bench $(BENCH)/kelvane $(BENCH)/bench/bare_menu $(BENCH_PAIRS)
+	$(BENCH)/bench/door_bench $(BENCH)/kelvane $(BENCH)/bench/bare_menu \
+	  $$(test -x $(BENCH)/bench/bare_menu_static && echo --static-bare $(BENCH)/bench/bare_menu_static) \
+	  --pairs $(BENCH_PAIRS)
 
 # The longer runs: the maintenance on a full bank and a display file sent
 # to a caller on a serial line.

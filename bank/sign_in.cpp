@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,26 @@ std::string MatchName(const std::string& userName) {
   return std::string(TrimBlanks(std::string_view(userName).substr(0, kAcctNameWidth)));
 }
 
+// A name as the account file may hold it: blanks around it do not count.
+// Most fields hold the name from their first byte, padded with blanks,
+// and are matched with one comparison of the whole field.
+class StoredName {
+ public:
+  explicit StoredName(std::string_view name) : name_(name) {
+    whole_ = !name.empty() && name.size() <= static_cast<size_t>(kAcctNameWidth) && name.front() != ' ' &&
+             name.back() != ' ';
+    if (whole_) padded_ = std::string(name) + std::string(kAcctNameWidth - name.size(), ' ');
+  }
+  bool Holds(const uint8_t* field) const {
+    if (whole_ && field[0] != ' ') return std::memcmp(field, padded_.data(), kAcctNameWidth) == 0;
+    return TrimBlanks(std::string_view(reinterpret_cast<const char*>(field), kAcctNameWidth)) == name_;
+  }
+
+ private:
+  std::string name_, padded_;
+  bool whole_ = false;  // the padded field can be compared whole
+};
+
 // Accounts read at a time while the caller's record is looked for: 8 KB,
 // on the stack, so that even the biggest bank costs no fresh memory.
 constexpr int32_t kAccountPiece = 200;
@@ -64,7 +85,8 @@ bool FindOrCreateAccount() {
   // Taken again under the lock; the caller's new record is not counted.
   gBank.NumAccounts = static_cast<int16_t>(std::min<int32_t>(count, 32767));
 
-  const std::string wanted = MatchName(gCaller.UserName);
+  const StoredName wanted(MatchName(gCaller.UserName));
+  const StoredName deleted("DELETED");
   int16_t freeRecord = 0;
   // Read in pieces through one small buffer: a big bank costs reads, not
   // a fresh buffer of its whole size. A 32-bit counter: a 16-bit one would
@@ -75,15 +97,13 @@ bool FindOrCreateAccount() {
     const int32_t got = gBank.Accounts.ReadMany(first, want, piece);
     for (int32_t i = 0; i < got; ++i) {
       const uint8_t* record = piece + static_cast<size_t>(i) * kAccountLength;
-      std::string_view name =
-          TrimBlanks(std::string_view(reinterpret_cast<const char*>(record), kAcctNameWidth));
-      if (name == wanted) {
+      if (wanted.Holds(record)) {
         gBank.AcctNum = static_cast<int16_t>(first + i);
         gBank.Acct = DecodeAccount(record);
         gBank.AcctOnDisk = gBank.Acct;
         return true;
       }
-      if (name == "DELETED") freeRecord = static_cast<int16_t>(first + i);
+      if (deleted.Holds(record)) freeRecord = static_cast<int16_t>(first + i);
     }
     if (got < want) {
       count = first + got - 1;  // the file was cut meanwhile

@@ -9,7 +9,8 @@
 // scheduler's count in nanoseconds. Waiting figures count the CPU and the
 // wake-ups of a door left alone at a prompt.
 //
-// Usage: door_bench KELVANE BARE_MENU [pairs [figures]]
+// Usage: door_bench KELVANE BARE_MENU [--static-bare PROGRAM] [--pairs N]
+//                   [--only FIGURES]
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,9 @@ namespace kvbench {
 namespace {
 
 std::string gDoor, gBare;
+// The bare program linked as the door is (one static program); empty when
+// the door is linked against shared libraries.
+std::string gBareStatic;
 int gPairs = 31;
 
 double Median(std::vector<double> v) {
@@ -42,6 +46,7 @@ double Median(std::vector<double> v) {
 struct Row {
   std::string figure, door, base, ratio, goal;
   bool met;
+  bool judged = true;  // false: shown for comparison, without a goal
 };
 std::vector<Row> gRows;
 
@@ -70,7 +75,8 @@ std::vector<std::pair<double, double>> Pairs(int pairs, const std::function<doub
   return out;
 }
 
-// A row comparing medians by the median ratio of the pairs.
+// A row comparing medians by the median ratio of the pairs; a goal of 0
+// shows the figure without judging it.
 void RatioRow(const std::string& figure, const std::string& unit,
               const std::vector<std::pair<double, double>>& pairs, double goal) {
   std::vector<double> door, base, ratio;
@@ -83,7 +89,7 @@ void RatioRow(const std::string& figure, const std::string& unit,
   gRows.push_back({figure, Format("%.2f ", Median(door)) + unit, Format("%.2f ", Median(base)) + unit,
                    Format("%.2f (%.2f-%.2f)", r, *std::min_element(ratio.begin(), ratio.end()),
                           *std::max_element(ratio.begin(), ratio.end())),
-                   Format("ratio <= %.1f", goal), r <= goal});
+                   goal > 0 ? Format("ratio <= %.1f", goal) : "-", r <= goal, goal > 0});
 }
 
 // Milliseconds from fork to text on the screen of a fresh pty.
@@ -115,6 +121,14 @@ void StartFigures() {
     RatioRow("start to menu, " + std::to_string(accounts) + " accounts (local)", "ms",
              Pairs(gPairs, [&] { return DoorLocalStart(folder, accounts); }, [&] { return BareStart(folder); }),
              1.2);
+    // What the door's own work costs: against the bare program linked the
+    // same way, so that the linking saves nothing on either side.
+    if (!gBareStatic.empty()) {
+      RatioRow("  the same, bare program linked static", "ms",
+               Pairs(gPairs, [&] { return DoorLocalStart(folder, accounts); },
+                     [&] { return StartMs(folder, {gBareStatic}, "What?"); }),
+               0);
+    }
     RemoveBank(folder);
   }
   BenchBank bank;
@@ -123,7 +137,7 @@ void StartFigures() {
   RatioRow("start to menu from DOOR.SYS, 1000 accounts", "ms",
            Pairs(gPairs, [&] { return StartMs(folder, {gDoor, "KELVANE.CFG"}, "What?"); },
                  [&] { return BareStart(folder); }),
-           1.5);
+           1.2);
   RemoveBank(folder);
 }
 
@@ -238,7 +252,7 @@ void PrintTable(const std::string& loadBefore) {
   std::printf("%-46s %-11s %-11s %-25s %-22s %s\n", "figure", "Kelvane", "baseline", "ratio", "goal", "");
   for (const Row& r : gRows) {
     std::printf("%-46s %-11s %-11s %-25s %-22s %s\n", r.figure.c_str(), r.door.c_str(), r.base.c_str(),
-                r.ratio.c_str(), r.goal.c_str(), r.met ? "met" : "MISSED");
+                r.ratio.c_str(), r.goal.c_str(), !r.judged ? "" : r.met ? "met" : "MISSED");
   }
 }
 
@@ -247,18 +261,33 @@ void PrintTable(const std::string& loadBefore) {
 
 int main(int argc, char** argv) {
   using namespace kvbench;
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: door_bench KELVANE BARE_MENU [pairs]\n");
+  const char* usage =
+      "usage: door_bench KELVANE BARE_MENU [--static-bare PROGRAM] [--pairs N] [--only FIGURES]\n"
+      "FIGURES: any of start, sign-in, display, waiting\n";
+  // The programs, then option and value pairs.
+  if (argc < 3 || argc % 2 == 0) {
+    std::fputs(usage, stderr);
     return 2;
   }
   // Absolute: the children start in their bank folders.
   gDoor = std::filesystem::absolute(argv[1]);
   gBare = std::filesystem::absolute(argv[2]);
-  if (argc > 3) gPairs = std::max(3, std::atoi(argv[3]));
+  std::string only = "start sign-in display waiting";
+  for (int i = 3; i + 1 < argc; i += 2) {
+    const std::string option = argv[i], value = argv[i + 1];
+    if (option == "--static-bare") {
+      gBareStatic = std::filesystem::absolute(value);
+    } else if (option == "--pairs") {
+      gPairs = std::max(3, std::atoi(value.c_str()));
+    } else if (option == "--only") {
+      only = value;
+    } else {
+      std::fputs(usage, stderr);
+      return 2;
+    }
+  }
   const std::string load = LoadAverage();
   try {
-    // A fourth argument picks some of the figures: start, sign-in, display, waiting.
-    const std::string only = argc > 4 ? argv[4] : "start sign-in display waiting";
     if (only.find("start") != std::string::npos) StartFigures();
     if (only.find("sign-in") != std::string::npos) SignInFigure();
     if (only.find("display") != std::string::npos) DisplayFigure();

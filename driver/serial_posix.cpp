@@ -27,7 +27,15 @@ struct PortEntry {
   int line = 0;
 };
 
-std::array<PosixSlot, kSlotCount> gSlots;
+// The slots, made when a port is first bound: a door that opens no port
+// (a local call) never touches their 33 KB.
+using SlotArray = std::array<PosixSlot, kSlotCount>;
+std::atomic<SlotArray*> gSlots{nullptr};
+
+SlotArray& Slots() {
+  if (gSlots.load() == nullptr) gSlots.store(new SlotArray);
+  return *gSlots.load();
+}
 std::array<PortEntry, kPorts> gPortTable;
 bool gRemovalRegistered = false;
 
@@ -59,10 +67,10 @@ PosixSlot* Bind(int port, int& status, bool device = true) {
     status = -1;
     return nullptr;
   }
-  for (PosixSlot& s : gSlots) {
+  for (PosixSlot& s : Slots()) {
     if (s.port == port) return &s;
   }
-  for (PosixSlot& s : gSlots) {
+  for (PosixSlot& s : Slots()) {
     if (s.port != 0) continue;
     if (device && !DeviceAnswers(PortDevice(port))) {
       status = -9;
@@ -142,7 +150,10 @@ void StartSlot(PosixSlot& s) {
 
 }  // namespace
 
-PosixSlot& SlotAt(int index) { return gSlots[static_cast<size_t>(index)]; }
+PosixSlot* SlotAt(int index) {
+  SlotArray* slots = gSlots.load();
+  return slots != nullptr ? &(*slots)[static_cast<size_t>(index)] : nullptr;
+}
 
 int ComSetIrqAddr(int port, int baseAddress, int line) {
   if (port < 1 || port > kPorts) return -1;
@@ -336,17 +347,21 @@ int ComWaitRoom(int port, int bytes, int timeoutMs) {
 }
 
 int ComWaitHandle(int port) {
-  for (PosixSlot& s : gSlots) {
+  SlotArray* slots = gSlots.load();
+  if (slots == nullptr) return -1;
+  for (PosixSlot& s : *slots) {
     if (s.port == port && s.open && !s.hold) return s.readyFd;
   }
   return -1;
 }
 
 void ComRemoveDriver() {
-  for (PosixSlot& s : gSlots) {
-    if (s.open) CloseSlot(s);
-    CloseEvents(s);
-    s.port = 0;
+  if (SlotArray* slots = gSlots.load()) {
+    for (PosixSlot& s : *slots) {
+      if (s.open) CloseSlot(s);
+      CloseEvents(s);
+      s.port = 0;
+    }
   }
   gPortTable = {};
   RestoreHangUpSignals();

@@ -32,8 +32,10 @@ void OnHangUpSignal(int signo) {
   int savedErrno = errno;
   gSignal.store(signo);
   for (int i = 0; i < kSlotCount; ++i) {
-    Wake(SlotAt(i).kickFd.load());
-    Wake(SlotAt(i).readyFd.load());
+    if (PosixSlot* slot = SlotAt(i)) {
+      Wake(slot->kickFd.load());
+      Wake(slot->readyFd.load());
+    }
   }
   errno = savedErrno;
 }

@@ -93,8 +93,8 @@ struct PosixSlot {
 // Bytes waiting in a transmit ring from which the service sends at once.
 constexpr int kFlushAt = kRingSize / 2;
 
-// The two slots.
-PosixSlot& SlotAt(int index);
+// One of the two slots; null before a port was first bound.
+PosixSlot* SlotAt(int index);
 constexpr int kSlotCount = 2;
 
 // True for the rate codes the driver accepts.

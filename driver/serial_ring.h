@@ -12,7 +12,8 @@
 namespace kv {
 
 struct ByteRing {
-  std::array<char, kRingSize> bytes{};
+  // Not cleared when made: only the waiting bytes are ever read.
+  std::array<char, kRingSize> bytes;
   int readPos = 0;   // next byte to take
   int writePos = 0;  // where the next byte goes
   int count = 0;     // bytes waiting

@@ -190,28 +190,62 @@ bool UseUtf8Locale() {
 
 // A cell without Unicode: the terminal's line drawing for lines, corners
 // and blocks, an ASCII stand-in for every other character.
-void PaintNarrowCell(int row, int col, uint8_t ch, attr_t attrs, short pair) {
-  char line = Cp437LineDrawing(ch);
-  chtype glyph = line != 0 ? NCURSES_ACS(line) : static_cast<chtype>(Cp437Ascii(ch));
-  mvaddch(row, col, glyph | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
-}
-
-void PaintCell(int row, int col, const VideoCell& cell) {
+chtype NarrowGlyph(const VideoCell& cell) {
   attr_t attrs;
   short pair;
   Rendition(cell.attr, attrs, pair);
-  if (!gConsole.unicode) {
-    PaintNarrowCell(row, col, cell.ch, attrs, pair);
-    return;
-  }
+  char line = Cp437LineDrawing(cell.ch);
+  chtype glyph = line != 0 ? NCURSES_ACS(line) : static_cast<chtype>(Cp437Ascii(cell.ch));
+  return glyph | attrs | static_cast<chtype>(COLOR_PAIR(pair));
+}
+
+cchar_t WideGlyph(const VideoCell& cell) {
+  attr_t attrs;
+  short pair;
+  Rendition(cell.attr, attrs, pair);
   wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
   cchar_t glyph;
   setcchar(&glyph, text, attrs, pair, nullptr);
-  // The bottom-right cell is drawn although curses cannot move past it.
-  mvadd_wch(row, col, &glyph);
+  return glyph;
+}
+
+// Puts cells [from, to) of a row in place, in one call. Unlike adding
+// them one by one, this neither moves the cursor nor wraps, so the
+// bottom-right cell is drawn like any other.
+void PaintRun(int row, int from, int to) {
+  const int count = to - from;
+  if (gConsole.unicode) {
+    cchar_t glyphs[kScreenCols];
+    for (int c = from; c < to; ++c) glyphs[c - from] = WideGlyph(gVideo.cells[row][c]);
+    mvadd_wchnstr(row, from, glyphs, count);
+  } else {
+    chtype glyphs[kScreenCols];
+    for (int c = from; c < to; ++c) glyphs[c - from] = NarrowGlyph(gVideo.cells[row][c]);
+    mvaddchnstr(row, from, glyphs, count);
+  }
 }
 
 bool SameCell(const VideoCell& a, const VideoCell& b) { return a.ch == b.ch && a.attr == b.attr; }
+
+// Fills the whole curses screen with the page's blank cell in one go, so
+// that a screen painted afresh puts only its other cells one by one. The
+// background goes back to plain at once: it would otherwise colour what is
+// added later.
+void EraseToBlank() {
+  const VideoCell blank;
+  if (gConsole.unicode) {
+    const cchar_t glyph = WideGlyph(blank);
+    wbkgrndset(stdscr, &glyph);
+    werase(stdscr);
+    cchar_t plain;
+    setcchar(&plain, L" ", A_NORMAL, 0, nullptr);
+    wbkgrndset(stdscr, &plain);
+  } else {
+    wbkgdset(stdscr, NarrowGlyph(blank));
+    werase(stdscr);
+    wbkgdset(stdscr, ' ');
+  }
+}
 
 // Takes, without waiting, what the terminal has sent and turns it into
 // keys; a lone Esc or an unfinished sequence is settled once it has waited
@@ -259,6 +293,11 @@ void ConsoleOpen() {
     nonl();
     keypad(stdscr, TRUE);  // the keys are read and decoded here, not by curses
     SetUpColours();
+    // Until a screen has been given back once, curses writes to the
+    // terminal at every cursor move (a write per row painted). Giving it
+    // back before the first paint, which takes it again, makes every paint
+    // a single write.
+    endwin();
   } else {
     reset_prog_mode();  // back from a shell: take the terminal again
   }
@@ -310,15 +349,24 @@ void ConsolePaint() {
   if (!gConsole.open || ConsoleHungUp()) return;
   bool changed = false;
   if (!gConsole.painted) {
+    EraseToBlank();
+    gConsole.shown = VideoPage{};
     clearok(stdscr, TRUE);
     changed = true;
   }
   for (int r = 0; r < kScreenRows; ++r) {
-    for (int c = 0; c < kScreenCols; ++c) {
-      const VideoCell& cell = gVideo.cells[r][c];
-      if (gConsole.painted && SameCell(cell, gConsole.shown.cells[r][c])) continue;
-      PaintCell(r, c, cell);
+    // Each run of cells that differ from what the terminal shows.
+    for (int c = 0; c < kScreenCols;) {
+      auto differs = [&](int col) { return !SameCell(gVideo.cells[r][col], gConsole.shown.cells[r][col]); };
+      if (!differs(c)) {
+        ++c;
+        continue;
+      }
+      int end = c + 1;
+      while (end < kScreenCols && differs(end)) ++end;
+      PaintRun(r, c, end);
       changed = true;
+      c = end;
     }
   }
   if (!gConsole.painted || gVideo.cursorVisible != gConsole.shown.cursorVisible) {
