@@ -1,7 +1,7 @@
 // The door's main program and menu: the command line and its switches, the
 // settings file, the error handler, the menu's dimming, hints, refusals and
 // redraws, and who is the sysop.
-#include "bank/kelvane_run.h"
+#include "app/kelvane_run.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
-#include "bank/kelvane_run.h"
+#include "app/kelvane_run.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
 #include "driver/local_screen.h"

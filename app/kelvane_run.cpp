@@ -1,7 +1,7 @@
 // The door's main program: the command line and the bank's switches, the
 // door start-up, the settings, the sign-in and then the main menu. Every
 // end of the program, and every run-time error, comes back here.
-#include "bank/kelvane_run.h"
+#include "app/kelvane_run.h"
 
 #include <algorithm>
 #include <csignal>

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bank/kelvane_run.h"
+#include "app/kelvane_run.h"
 #include "platform/platform.h"
 #include "platform/video.h"
 
