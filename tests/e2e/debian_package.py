@@ -28,6 +28,16 @@ def installed():
     return out.returncode == 0 and "install ok installed" in out.stdout
 
 
+def manual_pages_excluded():
+    """Slim container images tell dpkg to leave every manual page out."""
+    folder = "/etc/dpkg/dpkg.cfg.d"
+    for name in os.listdir(folder) if os.path.isdir(folder) else []:
+        with open(os.path.join(folder, name), errors="replace") as f:
+            if any(line.startswith("path-exclude") and "/usr/share/man" in line for line in f):
+                return True
+    return False
+
+
 def main():
     if os.geteuid() != 0 or shutil.which("dpkg") is None or shutil.which("dpkg-shlibdeps") is None:
         print("skipped: needs root, dpkg and dpkg-dev")
@@ -63,8 +73,9 @@ def main():
                   "kvsetup --version")
             unit = open("/usr/lib/systemd/system/kelvane-maint@.service").read()
             check("ExecStart=/usr/libexec/kelvane/kelvane-maint %f" in unit, unit)
-            page = run(["man", "-w", "kelvane"], env=path).stdout.strip()
-            check(page == "/usr/share/man/man1/kelvane.1", "man finds " + repr(page))
+            if not manual_pages_excluded():
+                page = run(["man", "-w", "kelvane"], env=path).stdout.strip()
+                check(page == "/usr/share/man/man1/kelvane.1", "man finds " + repr(page))
         finally:
             out = run(["dpkg", "-r", "kelvane"])
         check(out.returncode == 0, out.stdout + out.stderr)
