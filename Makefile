@@ -4,12 +4,15 @@ BUILD := build
 ASAN := build-asan
 BENCH := build-bench
 FUZZ := build-fuzz
+DEB := build-deb
+# Where make install puts the programs; DESTDIR is put in front of it.
+PREFIX ?= /usr/local
 # Pairs each start-up figure of `make bench` is taken over.
 BENCH_PAIRS ?= 41
 # Seconds each fuzz target runs in `make test`.
 FUZZ_SECONDS ?= 5
 
-.PHONY: all deps deps-door build run test test-fast bench bench-more clean
+.PHONY: all deps deps-door build run test test-fast bench bench-more install uninstall deb clean
 
 all: build
 
@@ -71,5 +74,25 @@ bench-more: $(BENCH)/build.ninja
 	$(BENCH)/bench/maint_bench $(BENCH)/kelvane
 	/usr/bin/python3 bench/serial_output.py $(BENCH)/bench/kelvane_remote_show_file
 
+# The programs, their documents, manual pages and the maintenance units
+# under $(DESTDIR)$(PREFIX); builds only the two programs.
+install: deps-door
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) > /dev/null
+	cmake --build $(BUILD) --target kelvane kvsetup -j $(JOBS)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
+
+# Removes what the last make install from this tree put down (give it the
+# same DESTDIR).
+uninstall:
+	DESTDIR=$(DESTDIR) cmake --build $(BUILD) --target uninstall
+
+# The Debian package, built for /usr in a folder of its own; it lands in
+# $(DEB)/kelvane_<version>_<arch>.deb.
+deb: deps
+	cmake -S . -B $(DEB) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DKV_TESTS=OFF
+	cmake --build $(DEB) -j $(JOBS)
+	cd $(DEB) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD) $(ASAN) $(BENCH) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(BENCH) $(FUZZ) $(DEB)

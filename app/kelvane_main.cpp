@@ -51,7 +51,7 @@ bool CallerOnStdio(int argc, char** argv) {
 int main(int argc, char** argv) {
   const std::string first = argc > 1 ? argv[1] : "";
   if (first == "--version") {
-    std::printf("Kelvane %s\n", kv::kDoorVersion + 1);
+    std::printf("Kelvane %s\n", kv::kVersion);
     return 0;
   }
   // The usage screen asked for is printed as a command's output, not painted.

@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "platform/build_info.h"
+
 namespace kv {
 
 // The door's version, as the status line and the sign-off show it.
-constexpr const char* kDoorVersion = "v1.00";
+constexpr const char* kDoorVersion = kVersionTag;
 // The first words that ask for the usage screen.
 bool IsHelpWord(const std::string& word);
 

@@ -22,6 +22,7 @@
 #include "doorkit/door_state.h"
 #include "doorkit/macros.h"
 #include "doorkit/number_text.h"
+#include "platform/installed_files.h"
 #include "platform/platform.h"
 
 namespace kv {
@@ -186,7 +187,7 @@ bool Serve(const std::string& answer) {
     ReturnToBbs();
   } else if (answer == "?") {
     gDoor.ValidKeys = "YyNnCc";
-    ShowFile("KVHELP.ASC", 1, 1);
+    ShowFile(DocumentPath("KVHELP.ASC"), 1, 1);
   } else if (answer == "/") {
     AboutScreen();
   } else if (answer == "L") {

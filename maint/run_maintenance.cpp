@@ -21,6 +21,7 @@
 #include "doorkit/number_text.h"
 #include "driver/local_screen.h"
 #include "maint/maint_dat.h"
+#include "platform/build_info.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -40,7 +41,7 @@ void Banner() {
   const std::string rule(28, '\xC4');
   Say(rule, 14);
   Say("    Kelvane Maintenance     ", 15);
-  Say("        Version 1.00        ", 13);
+  Say(std::string("        Version ") + kVersion + "        ", 13);
   Say(rule, 14);
   Say("", 14);
 }

@@ -1,9 +1,10 @@
-// The document viewer: KELVANE.DOC and WHATS.NEW, a page of 22 rows at a
-// time.
+// The document viewer: KELVANE.DOC and WHATS.NEW (the bank folder's copy,
+// or the installed one), a page of 22 rows at a time.
 #include <cctype>
 #include <deque>
 
 #include "platform/files.h"
+#include "platform/installed_files.h"
 #include "platform/video.h"
 #include "setup/screen_tools.h"
 #include "setup/setup_screens.h"
@@ -45,12 +46,13 @@ void ViewDocument(const std::string& name) {
   SetTextWindow(2, 23);
   SetColour(7);
 
-  if (!CanOpenFile(name)) {
+  const std::string path = DocumentPath(name);
+  if (!CanOpenFile(path)) {
     PrintLine("ERROR -- the file " + name + " is missing!");
     Delay(1500);
   } else {
     TextInput file;
-    file.Open(name);
+    file.Open(path);
     std::deque<std::string> rows;
     bool stop = false;
     while (!stop) {

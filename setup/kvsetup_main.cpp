@@ -4,10 +4,15 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/build_info.h"
 #include "platform/platform.h"
 #include "setup/kvsetup_run.h"
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--version") {
+    std::printf("kvsetup (Kelvane) %s\n", kv::kVersion);
+    return 0;
+  }
   kv::ConsoleOpen();
   if (!kv::ConsoleHasTerminal()) {
     std::fprintf(stderr, "kvsetup is a full-screen program: start it on an 80 x 25 terminal.\n");

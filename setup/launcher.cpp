@@ -1,11 +1,14 @@
 // KELVANE.BAT and kelvane.sh.
 #include "setup/launcher.h"
 
+#include "platform/build_info.h"
+#include "platform/installed_files.h"
+
 namespace kv {
 
 namespace {
 
-const char* const kLoading = "Now Loading Kelvane version 1.00. . . .";
+const std::string kLoading = std::string("Now Loading Kelvane version ") + kVersion + ". . . .";
 const char* const kReturning = "Returning to the BBS. . . .";
 
 std::string Slashes(std::string path) {
@@ -69,7 +72,8 @@ std::string BatchFileText(const LaunchPlan& plan) {
 }
 
 std::string ShellScriptText(const LaunchPlan& plan) {
-  std::string run = "./kelvane " + ShellWord(plan.settingsFile);
+  // The door in the bank's folder, or else the one installed beside kvsetup.
+  std::string run = "\"$door\" " + ShellWord(plan.settingsFile);
   if (!plan.lockedRate.empty()) run += " " + ShellWord("LOCKED:" + plan.lockedRate);
   size_t at = 0;
   while (at < plan.bbsType.size()) {  // the BBS words, one shell word each
@@ -82,7 +86,9 @@ std::string ShellScriptText(const LaunchPlan& plan) {
   return "#!/bin/sh\n"
          "# Starts the Kelvane bank door; any arguments the BBS adds are passed on.\n"
          "echo " + ShellWord(kLoading) + "\n"
-         "cd " + ShellWord(RootPath(plan.door)) + " || exit 1\n" +
+         "cd " + ShellWord(RootPath(plan.door)) + " || exit 1\n"
+         "door=./kelvane\n"
+         "[ -x \"$door\" ] || door=" + ShellWord(ProgramFolder() + "kelvane") + "\n" +
          run + "\n"
          "status=$?\n"
          "echo " + ShellWord(kReturning) + "\n"

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "platform/build_info.h"
 #include "platform/video.h"
 
 namespace kv {
@@ -54,7 +55,8 @@ std::array<uint8_t, kPictureBytes> Draw() {
   PutCentred(cells, kLetterTop - 2, U"╒" + rule + U"╕", kRuleColour);
   for (int r = 0; r < 5; ++r) PutCentred(cells, kLetterTop + r, kLetters[r], kLetterColours[r]);
   PutCentred(cells, kLetterTop + 6, U"╘" + rule + U"╛", kRuleColour);
-  PutCentred(cells, kLetterTop + 8, U"Version 1.00", 15);
+  const std::string version = kVersion;
+  PutCentred(cells, kLetterTop + 8, U"Version " + std::u32string(version.begin(), version.end()), 15);
   PutCentred(cells, kLetterTop + 10, U"The bank for on-line minutes and download kilobytes", 7);
   return cells;
 }

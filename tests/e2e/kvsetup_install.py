@@ -111,15 +111,22 @@ def install(folder):
     script = os.path.join(folder, "kelvane.sh")
     check(os.stat(script).st_mode & stat.S_IXUSR, "kelvane.sh is executable")
     text = read(script).decode()
-    check("cd %s || exit 1\n./kelvane KELVANE.CFG LOCKED:38400 RBBS \"$@\"\n" % door in text, text)
+    installed = os.path.join(os.path.dirname(os.path.realpath(KVSETUP)), "kelvane")
+    check("cd %s || exit 1\ndoor=./kelvane\n[ -x \"$door\" ] || door=%s\n"
+          "\"$door\" KELVANE.CFG LOCKED:38400 RBBS \"$@\"\n" % (door, installed) in text, text)
 
     # The BBS runs the launcher: the door starts in its folder on the
-    # settings file, and looks for the drop file that line 1 names.
-    call = Console("/bin/sh", [script, "NETWORK"], "/")
-    status = call.wait_exit()
-    check("Could not find ( /srv/bbs/node1/DORINFO1.DEF )!" in call.output, call.output)
-    check(status == 1, "the door's exit code comes back through kelvane.sh: %r" % status)
-    check("Returning to the BBS. . . ." in call.output, call.output)
+    # settings file, and looks for the drop file that line 1 names. The
+    # door in the bank's folder, and without it the one beside kvsetup.
+    for own_door in (True, False):
+        if not own_door:
+            os.remove(os.path.join(door, "kelvane"))
+        call = Console("/bin/sh", [script, "NETWORK"], "/")
+        status = call.wait_exit()
+        check("Could not find ( /srv/bbs/node1/DORINFO1.DEF )!" in call.output, call.output)
+        check(status == 1, "the door's exit code comes back through kelvane.sh: %r" % status)
+        check("Returning to the BBS. . . ." in call.output, call.output)
+    os.symlink(DOOR, os.path.join(door, "kelvane"))
 
     # The door on the written settings file, in local mode.
     call = Console(DOOR, ["KELVANE.CFG", "LOCAL"], door)

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/file_replace.h"
+#include "platform/installed_files.h"
 #include "setup_fixture.h"
 
 namespace kv {
@@ -75,7 +76,9 @@ TEST_F(LauncherTest, TheShellScriptHasTheSameSteps) {
             "# Starts the Kelvane bank door; any arguments the BBS adds are passed on.\n"
             "echo 'Now Loading Kelvane version 1.00. . . .'\n"
             "cd /srv/doors/bank || exit 1\n"
-            "./kelvane KELVANE.CFG LOCKED:38400 RBBS /X2 \"$@\"\n"
+            "door=./kelvane\n"
+            "[ -x \"$door\" ] || door=" + ProgramFolder() + "kelvane\n"
+            "\"$door\" KELVANE.CFG LOCKED:38400 RBBS /X2 \"$@\"\n"
             "status=$?\n"
             "echo 'Returning to the BBS. . . .'\n"
             "cd /srv/bbs\n"
@@ -109,6 +112,15 @@ TEST_F(LauncherTest, TheShellScriptRunsTheDoorInItsFolderAndPassesArgumentsOn) {
   std::string out = RunScript(dir(), plan, "");
   EXPECT_EQ(out.find("["), std::string::npos) << out;
   EXPECT_EQ(out.substr(out.size() - 2), "1\n") << out;
+
+  // A bank folder without a door of its own runs the one installed beside
+  // kvsetup (here the test program's folder, which has none).
+  ::mkdir("bank", 0755);
+  ReplaceFile(dir() + "/kelvane.sh", ShellScriptText(Plan(dir(), dir() + "/bank", "", "")), true);
+  std::string command = "'" + dir() + "/kelvane.sh' > '" + dir() + "/out' 2>&1";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  out = ReadWholeFile(dir() + "/out");
+  EXPECT_NE(out.find(ProgramFolder() + "kelvane"), std::string::npos) << out;
 }
 
 }  // namespace
