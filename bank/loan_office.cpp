@@ -26,6 +26,8 @@ namespace kv {
 namespace {
 
 constexpr int kFieldMax = 32767;
+// The minutes a payment leaves on hand.
+constexpr double kMinutesKept = 5;
 
 int16_t Clamped(double value) {
   return static_cast<int16_t>(std::clamp(value, -32768.0, static_cast<double>(kFieldMax)));
@@ -73,9 +75,12 @@ void PayTimeLoan() {
             14);
   DoorPrint("@X0Eand@X0F" + NumberText(gDoor.TimeLeft) + "@X0E minutes onhand.", 0, 1, 14);
   DoorPrint(Rule(64), 0, 1, 12);
-  // The debt falls by the minutes actually taken: no more than are left.
+  // The debt falls by the minutes actually taken. As at the sign-in's
+  // collection, 5 minutes stay on hand: a payment of more would end the
+  // call before the caller is told what was paid.
   const int16_t paid = PayBack(&Account::TimeLoan, [](double p) {
-    float taken = -static_cast<float>(p);
+    const double payable = std::max(0.0, RoundHalfEven(MinutesLeft() - kMinutesKept));
+    float taken = -static_cast<float>(std::min(p, payable));
     AdjustTime(taken);
     return -static_cast<double>(taken);
   });

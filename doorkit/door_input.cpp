@@ -90,8 +90,8 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
       DoorPrint("Sorry, but your keyboard time has expired!", 1, 1, 12);
       ExitDoor();
     }
-    if (chat.on == 1 && LocalColumn() == 79) {
-      ChatWrap();
+    if (chat.on == 1 && chat.wrapped == 0 && LocalColumn() == 79) {
+      ChatWrap(chat);
       continue;
     }
     std::string clock = TimeOfDay().substr(0, 5);
@@ -130,6 +130,7 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
     if (gDoor.FilterControlKeys == 1 && (c < 32 || c > 127) && c != 13 && c != 8) continue;
     if (c == 13) {
       if (chat.on == 1) {
+        chat.wrapped = 0;
         gDoor.InputText.clear();
         gDoor.LineCount -= 1;
         NewLines(1);
@@ -151,7 +152,10 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
     }
     if (maxLen > 0 && static_cast<int>(gDoor.InputText.size()) >= maxLen) continue;
     gDoor.InputText += key;
-    if (chat.on == 1) SelectInputColour(fromCaller ? gDoor.InputColour : 10);
+    if (chat.on == 1) {
+      SelectInputColour(fromCaller ? gDoor.InputColour : 10);
+      chat.wrapped = 0;
+    }
     deadline = NewDeadline();
     EchoKey(key);
   }

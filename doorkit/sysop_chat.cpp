@@ -42,7 +42,8 @@ void ChatEnd(ChatState& chat, int& maxLen) {
   gDoor.InputText = chat.savedInput;
 }
 
-void ChatWrap() {
+void ChatWrap(ChatState& chat) {
+  chat.wrapped = 1;
   size_t k = gDoor.InputText.rfind(' ');
   if (k == std::string::npos) {
     gDoor.InputText.clear();

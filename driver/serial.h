@@ -75,7 +75,8 @@ int ComLineErrors(int port, LineErrors& errors);
 int ComCtsFlowOn(int port);
 int ComCtsFlowOff(int port);
 // ComHold stops the port's service (nothing is sent or received by the
-// driver) until ComResume.
+// driver) until ComResume. What is queued is sent first, given at most
+// the moment ComClose gives it.
 int ComHold(int port);
 int ComResume(int port);
 // Switches the port table to the PS/2 layout (nothing to switch on a back

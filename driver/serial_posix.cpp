@@ -311,6 +311,15 @@ int ComHold(int port) {
   int status = 0;
   PosixSlot* s = OpenSlot(port, status);
   if (s == nullptr) return status;
+  // What was sent before the hold reaches the line first (the caller is
+  // told to wait): the gathered output goes now, and is given the moment a
+  // close gives it.
+  {
+    Guard guard(s->lock);
+    s->firstQueued = Clock::time_point{};
+  }
+  Kick(*s);
+  Drain(*s);
   {
     Guard guard(s->lock);
     s->hold = true;

@@ -17,6 +17,12 @@ constexpr size_t kDoorSysLines = 31;
 // The port number after "COM" ("COM2:" is 2, "COM10:" 10); 0 for none.
 int PortNumber(const std::string& port) { return port.size() > 3 ? Field16(TextValue(port.substr(3))) : 0; }
 
+// The caller's expiry date as line 25 gives it; boards write "00/00/00"
+// for a caller whose access never expires, which is no date.
+std::string ExpiryDate(const std::string& item) {
+  return item.find_first_of("123456789") == std::string::npos ? "" : item;
+}
+
 }  // namespace
 
 void ReadDoorSys() {
@@ -52,6 +58,7 @@ void ReadDoorSys() {
   gCaller.ConferenceList = Line(text, 23);
   gCaller.Conference = Field16(ItemNumber(text, 24));
   gCaller.ExpiryText = Item(text, 25);
+  gCaller.ExpiryDate = ExpiryDate(gCaller.ExpiryText);
   gCaller.UserRecord = static_cast<float>(Field32(ItemNumber(text, 26)));
   gCaller.DefaultProtocol = Item(text, 27);
   gCaller.UpFiles = Field16(ItemNumber(text, 28));

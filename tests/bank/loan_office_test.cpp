@@ -74,8 +74,8 @@ TEST_F(LoanOfficeTest, OneLoanAtATimeAlsoAcrossNodes) {
 TEST_F(LoanOfficeTest, PayingBackMinutes) {
   PutAccount(kCaller, {.timeBalance = 7, .timeLoan = 600});
   LogIn(kCaller);
-  // Enter alone asks again, 106 is more than owed, 0 pays nothing, then
-  // 3 of the 5 minutes on hand.
+  // Enter alone asks again, 106 is more than owed, 0 pays nothing, then 3
+  // of the 5 minutes on hand, which a payment leaves.
   FakeType(" \rL\r\r106\r0\r \rL\r3\r \rQ\r");
   Run();
   const std::string& t = transcript();
@@ -83,19 +83,32 @@ TEST_F(LoanOfficeTest, PayingBackMinutes) {
                        "and 5 minutes onhand.\r\n"));
   EXPECT_TRUE(Shows(t, "Your going to GIVE us extra time?!?!  How Nice!"));
   EXPECT_TRUE(Shows(t, "You payed 0minutes of your debt, leaving  105min. left to be paid."));
-  EXPECT_TRUE(Shows(t, "You payed 3minutes of your debt, leaving  102min. left to be paid."));
-  EXPECT_EQ(Accounts()[0].TimeLoan, 102);
+  EXPECT_TRUE(Shows(t, "How much of your debt will you pay off? 3\r\n"
+                       "You payed 0minutes of your debt, leaving  105min. left to be paid."));
+  EXPECT_FALSE(Shows(t, "Sorry, but your time is up!"));
+  EXPECT_EQ(Accounts()[0].TimeLoan, 105);
 }
 
-// More minutes paid than are on hand: the debt falls by the 5 minutes
-// that could be taken, and with them the call's time is up.
+// More minutes paid than are on hand: as much is taken as leaves 5 on
+// hand, the caller is told how much, and the call goes on. The loan of
+// 600 is made on another node after the sign-in; the listing's save
+// brings it into this call.
 TEST_F(LoanOfficeTest, MinutesPaymentLargerThanTheMinutesOnHand) {
-  PutAccount(kCaller, {.timeLoan = 600});
   LogIn(kCaller);
-  FakeType(" \rL\r50\r");
-  Run();
-  EXPECT_TRUE(Shows(transcript(), "Sorry, but your time is up!"));
-  EXPECT_EQ(Accounts()[0].TimeLoan, 100);
+  FakeAct([] {
+    Account a = Named(kCaller);
+    a.TimeLoan = 600;
+    PutAccounts({a});
+  });
+  FakeType(" \rV\r \rL\r600\r \rQ\r");
+  EXPECT_EQ(Run(), 0);
+  const std::string& t = transcript();
+  EXPECT_TRUE(Shows(t, "and 500 minutes onhand."));
+  EXPECT_TRUE(Shows(t, "How much of your debt will you pay off? 600\r\n"));
+  EXPECT_TRUE(Shows(t, "You payed 495minutes of your debt, leaving  105min. left to be paid."));
+  EXPECT_FALSE(Shows(t, "Sorry, but your time is up!"));
+  EXPECT_TRUE(Shows(t, "(5 Min. Left) What?"));
+  EXPECT_EQ(Accounts()[0].TimeLoan, 105);
 }
 
 // A kilobyte loan of 1500: the sign-in takes the 999 on hand, 501 stay

@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
 #include "doorkit/call_time.h"
 #include "doorkit/door_state.h"
 #include "door_fixture.h"
@@ -130,6 +138,46 @@ TEST_F(DoorInputTest, ChatCreditsItsMinutesAndRestoresTheInput) {
   EXPECT_EQ(gDoor.EndMinute - before, 7);
   EXPECT_NE(transcript_.find("Hello, JOHN DOE. This is SAM SYSOP. hi!"), std::string::npos);
   EXPECT_NE(transcript_.find("Sysop ended chat at 12:07"), std::string::npos);
+}
+
+// Ends the test program when the body has not returned within the time:
+// a loop that never reads a key again would otherwise hang the run.
+template <typename F>
+void WithinSeconds(int seconds, F body) {
+  std::mutex lock;
+  std::condition_variable done;
+  bool finished = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> held(lock);
+    if (!done.wait_for(held, std::chrono::seconds(seconds), [&] { return finished; })) {
+      std::fprintf(stderr, "the input loop never came back\n");
+      std::_Exit(1);
+    }
+  });
+  body();
+  {
+    std::lock_guard<std::mutex> held(lock);
+    finished = true;
+  }
+  done.notify_all();
+  watchdog.join();
+}
+
+// A chat line that reaches column 79: its last word moves to a new line on
+// both screens; a line with no blank is left whole and typing goes on.
+TEST_F(DoorInputTest, ChatLinesWrapAtTheEdge) {
+  gDoor.SysopName = "SAM SYSOP";
+  const std::string word(72, 'w');
+  const std::string solid(78, 'x');
+  FakeType("\rhello " + word + "!\r" + solid + "yz\rok\x1b");
+  WithinSeconds(10, [] { DoorInput("", 5, 0, 7); });
+  EXPECT_EQ(FakeKeysPending(), 0);  // every key was read, Esc last
+  // Rows: 1-3 empty, 4 the start, 5 empty, 6 the greeting, then the lines.
+  EXPECT_EQ(Row(7), "hello");
+  EXPECT_EQ(Row(8), word + "!");
+  EXPECT_EQ(Row(9), solid + "yz");  // not broken: it runs to the edge
+  EXPECT_EQ(Row(11), "ok");  // the local window wrapped at the edge, then Enter
+  EXPECT_NE(transcript_.find(solid + "yz"), std::string::npos);
 }
 
 TEST_F(DoorInputTest, CallerKeysArriveOverTheLine) {

@@ -135,7 +135,10 @@ TEST_F(DosShellTest, CallerKeysWaitForTheShellAndStatusLineStaysLocal) {
   RemoteLine line;
   ASSERT_EQ(line.status(), 0);
   int takenDuringShell = -1;
+  std::string receivedBeforeShell;
   FakeOnShell([&] {
+    // The caller was told to wait before the shell started.
+    receivedBeforeShell = line.Received();
     line.Type("42\r");  // the caller types while the sysop is away
     ComInCount(1, takenDuringShell);
     FakeAdvance(60);
@@ -151,8 +154,9 @@ TEST_F(DosShellTest, CallerKeysWaitForTheShellAndStatusLineStaysLocal) {
   DoorInput("How many? ", 0, 0, 7);
   EXPECT_EQ(gDoor.InputText, "42");
 
-  std::string received = line.Received();
-  EXPECT_TRUE(Contains(received, "Sysop has exited to DOS, please wait...\r\n"));
+  EXPECT_TRUE(Contains(receivedBeforeShell, "Sysop has exited to DOS, please wait...\r\n"));
+  std::string received = receivedBeforeShell + line.Received();
+  EXPECT_FALSE(Contains(receivedBeforeShell, "Thank you for waiting!"));
   EXPECT_TRUE(Contains(received, "Thank you for waiting!\r\n"));
   EXPECT_TRUE(Contains(received, "How many? 42\r\n"));
   EXPECT_FALSE(Contains(received, "Timeleft"));

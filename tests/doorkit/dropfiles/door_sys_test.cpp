@@ -88,6 +88,23 @@ TEST_F(DoorSysTest, PortAndRateFromLinesOneTwoAndFive) {
   }
 }
 
+// Line 25 is the expiry date that @EXPDATE@ shows; the write-back keeps
+// the line as it was.
+TEST_F(DoorSysTest, ExpiryDateComesFromLine25) {
+  struct Case {
+    const char* line;
+    const char* date;
+  } cases[] = {{"12/31/27", "12/31/27"}, {"00/00/00", ""}, {"", ""}};
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = RemoteLines();
+    lines[24] = c.line;
+    Drop("DOOR.SYS", Lines(lines, "\r\n"), "DOORSYS");
+    ReadDoorSys();
+    EXPECT_EQ(gCaller.ExpiryDate, c.date) << c.line;
+    EXPECT_EQ(gCaller.ExpiryText, c.line);
+  }
+}
+
 TEST_F(DoorSysTest, FiguresTooLargeForTheirFieldsAreHeldAtTheEnd) {
   std::vector<std::string> lines = RemoteLines();
   lines[15] = "99999";     // times on
