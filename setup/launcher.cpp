@@ -80,14 +80,11 @@ std::string ShellScriptText(const LaunchPlan& plan) {
   }
   run += " \"$@\"";
   return "#!/bin/sh\n"
-         "# Starts the Kelvane bank door; any arguments the BBS adds are passed on.\n"
-         "echo " + ShellWord(kLoading) + "\n"
-         "cd " + ShellWord(RootPath(plan.door)) + " || exit 1\n" +
-         run + "\n"
-         "status=$?\n"
-         "echo " + ShellWord(kReturning) + "\n"
-         "cd " + ShellWord(RootPath(plan.bbs)) + "\n"
-         "exit $status\n";
+         "# Starts the Kelvane bank door in its folder; any arguments the BBS adds\n"
+         "# are passed on. The door takes this script's place (exec), so the\n"
+         "# board's SIGHUP and SIGTERM reach it and its exit status is the script's.\n"
+         "cd " + ShellWord(RootPath(plan.door)) + " || exit 1\n"
+         "exec " + run + "\n";
 }
 
 std::string SavedDirectoryText(const LaunchPlan& plan) {
