@@ -19,6 +19,7 @@
 #include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
 #include "doorkit/host_account.h"
+#include "doorkit/host_readback.h"
 #include "doorkit/number_text.h"
 
 namespace kv {
@@ -120,6 +121,7 @@ void PayKiloLoan() {
 // Asks for a loan of minutes (kind 1) or kilobytes (kind 0) until one is
 // made or refused for a balance held; the loan is written at once.
 void Borrow(int kind) {
+  if (HostRefusesMove()) return;
   const BankSettings& s = gBank.Settings;
   const bool minutes = kind == 1;
   for (;;) {

@@ -20,6 +20,7 @@
 #include "doorkit/door_output.h"
 #include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
+#include "doorkit/host_readback.h"
 #include "doorkit/macros.h"
 #include "doorkit/number_text.h"
 #include "platform/installed_files.h"
@@ -161,6 +162,8 @@ bool Serve(const std::string& answer) {
     Hint("Try using short-cut keys, like TT for transfer time, TK for transfer kilo's!");
     return false;
   }
+  const bool move = answer == "DT" || answer == "DK" || answer == "WT" || answer == "WK";
+  if (move && HostRefusesMove()) return false;
   if (answer == "DT") {
     if (!MayDepositTime()) return false;
     Deposit(1);
@@ -212,6 +215,7 @@ std::string PickFarewellQuote() {
 }
 
 void MainMenu() {
+  ShowGameNotice();
   for (;;) {
     DrawMenu();
     for (;;) {

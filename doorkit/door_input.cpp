@@ -102,7 +102,7 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
     }
 
     std::string key = ConsoleKey();
-    if (key == kF10 && chat.on == 0) {
+    if (key == kF10 && chat.on == 0 && SysopKeysOn()) {
       ChatStart(chat, maxLen);
       continue;
     }
@@ -127,7 +127,9 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
     }
 
     unsigned char c = static_cast<unsigned char>(key[0]);
-    if (gDoor.FilterControlKeys == 1 && (c < 32 || c > 127) && c != 13 && c != 8) continue;
+    // Control keys are filtered; code page 437's letters and signs (128 and
+    // up: é, ½) are characters like any other.
+    if (gDoor.FilterControlKeys == 1 && c < 32 && c != 13 && c != 8) continue;
     if (c == 13) {
       if (chat.on == 1) {
         chat.wrapped = 0;

@@ -254,7 +254,9 @@ void ClearScreen() {
   std::string seq;
   SelectColour(seq, gDoor.CurrentFg, gDoor.CurrentBg);
   WinClear(1);
-  SendRemote("\x0c");
+  // xterm-style clients do not clear on a form feed: an ANSI caller gets
+  // the ANSI clear and home instead.
+  SendRemote(gDoor.AnsiOn != 0 ? "\x1b[2J\x1b[H" : "\x0c");
   StatusLine();
 }
 

@@ -8,6 +8,7 @@
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
 #include "doorkit/number_text.h"
+#include "doorkit/caller_keys.h"
 #include "doorkit/utf8_caller.h"
 #include "driver/serial.h"
 #include "platform/platform.h"
@@ -105,17 +106,13 @@ void RemoteKey(std::string& key) {
   if (CarrierPresent() == 0) CarrierLoss();
   int waiting = 0;
   gDoor.CarrierLost = ComInCount(gDoor.ComPort, waiting);
-  // A UTF-8 caller's key may take several bytes; what has not all come
-  // yet waits in Utf8Pending for the next call.
+  // A key may take several bytes (a UTF-8 character, an Esc sequence, CR
+  // LF); what has not all come yet waits in the door state for the next call.
   for (; waiting > 0; --waiting) {
     std::string got;
     ComRead(gDoor.ComPort, 1, got);
     if (got.empty()) return;
-    if (gDoor.Utf8Caller != 1) {
-      key = got;
-      return;
-    }
-    if (TakeUtf8Byte(gDoor.Utf8Pending, got[0], key)) return;
+    if (TakeCallerByte(got[0], MonotonicSeconds(), key)) return;
   }
 }
 

@@ -126,6 +126,9 @@ void ReadOptions(std::string& line) {
   }
   if (CutOption(line, "STDIO")) gDoor.StdioLine = 1;
   if (CutOption(line, "UTF8")) gDoor.Utf8Caller = 1;
+  if (CutOption(line, "SHELL")) gDoor.ShellAllowed = 1;
+  if (CutOption(line, "NOREADBACK")) gDoor.ReadsNothingBack = 1;
+  if (CutOption(line, "BANKGAME")) gDoor.ReadsNothingBack = 2;
 }
 
 // Cuts out of the line the first word that names an existing file: the
@@ -265,6 +268,11 @@ void CommonStepsAfterReading() {
   bool handedOver = gDoor.StdioLine == 1 || gDoor.LineHandle != -1;
   if (handedOver && gDoor.BaudRate == 1 && gDoor.DropType != "LOCAL") gDoor.BaudRate = kHandedOverRate;
   if (gDoor.BaudRate != 1) OpenPort(gDoor.IrqText, gDoor.AddrText);
+  // The terminal is the sysop's only when we know it is: LOCAL, or a
+  // caller on a line of the door's own. A drop file that says local
+  // without LOCAL may come from a board that put the caller on this very
+  // terminal (a telnet daemon, a board running doors on its own pty).
+  gDoor.SysopConsole = gDoor.DropType == "LOCAL" || (gDoor.BaudRate != 1 && gDoor.StdioLine != 1) ? 1 : 0;
   // The end of the call is a minute of the day, so the budget must lie
   // within one day: more than 1439 minutes would wrap round to a few, and
   // a BBS's negative time left to nearly a whole day.

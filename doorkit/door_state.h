@@ -36,6 +36,11 @@ struct DoorState {
   // is sent as UTF-8 and the caller's UTF-8 keys are taken back into it.
   int Utf8Caller = 0;
   std::string Utf8Pending;  // the start of a UTF-8 key not yet whole
+  // The caller's keys being decoded (an Esc sequence begun, a CR just
+  // taken): see doorkit/caller_keys.h.
+  std::string CallerHeld;
+  double CallerHeldSince = 0;
+  int CallerAfterCr = 0;
 
   // Local screen and output.
   int CurrentFg = 0;
@@ -79,6 +84,14 @@ struct DoorState {
   std::string DoorVersion;
   std::string FileNotFoundText;
   int IsSysop = 0;
+  // 1 when the terminal the door runs on is the sysop's: LOCAL, or a remote
+  // caller on a line of the door's own (a serial port, a socket) while the
+  // door also has a terminal. 0 when that terminal may be the caller's (a
+  // board started the door without STDIO or SOCKET= and its drop file says
+  // local): the sysop's keys and status lines are then off.
+  int SysopConsole = 0;
+  // 1 when the sysop allowed the shell (F5) with the SHELL word.
+  int ShellAllowed = 0;
 
   // The settings file, left open at line 5 by InitDoor for the bank.
   TextInput ConfigFile;
@@ -98,6 +111,10 @@ struct DoorState {
   double HostCredits = -1;
   double HostMinutesNet = 0;
   double HostKiloNet = 0;
+  // A host that reads nothing back (ENiGMA, Mystic-style boards): 1 with
+  // NOREADBACK, moves of minutes and kilobytes are refused; 2 with
+  // BANKGAME, the bank runs as a declared game. See host_readback.h.
+  int ReadsNothingBack = 0;
 
   // Goodbye texts handed to ExitDoor by the bank.
   std::string ExitQuote;

@@ -89,7 +89,11 @@ void PadToColumn(int column) {
   if (n > 0) LocalWrite(std::string(static_cast<size_t>(n), ' '), 0);
 }
 
+bool SysopKeysOn() { return gDoor.SysopConsole == 1; }
+
 void StatusLine() {
+  // On a terminal that may be the caller's, the sysop's lines stay blank.
+  if (!SysopKeysOn()) return;
   int row = 1, column = 1;
   WinGetCursor(1, row, column);
   StatusShown shown = CurrentStatus();
@@ -148,7 +152,8 @@ void StatusLine() {
 }
 
 void SysopKey(const std::string& key, int& deadline) {
-  if (key.size() < 2 || key[0] != '\0') return;
+  // Nothing the console offers reaches a terminal that may be the caller's.
+  if (key.size() < 2 || key[0] != '\0' || !SysopKeysOn()) return;
   switch (static_cast<unsigned char>(key[1])) {
     case 66:  // F8: send the caller back to the BBS
       NewLines(3);
@@ -161,8 +166,8 @@ void SysopKey(const std::string& key, int& deadline) {
     case 62:  // F4: page bell
       Toggle(gCaller.PageBell);
       break;
-    case 63:  // F5: the DOS shell
-      DosShell(deadline);
+    case 63:  // F5: the shell, only when the sysop allowed it
+      if (gDoor.ShellAllowed == 1) DosShell(deadline);
       return;
     case 65:  // F7: caller alarm
       Toggle(gCaller.CallerAlarm);

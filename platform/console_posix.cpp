@@ -29,6 +29,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <cstdio>
 #include <cwchar>
 #include <fcntl.h>
 #include <deque>
@@ -59,6 +60,7 @@ struct Console {
   bool closeAtExit = false;    // ConsoleClose is registered with atexit
   bool unicode = false;        // the locale encodes UTF-8: glyphs as Unicode
   bool hungUp = false;         // the terminal went away: neither painted nor read
+  bool prepared = false;       // the screen has its modes and colours
   VideoPage shown;
   std::deque<std::string> pending;  // keys decoded, not yet taken
   KeyDecoder decoder;                // bytes of a key not yet complete
@@ -73,6 +75,9 @@ volatile std::sig_atomic_t gInputSignal = 1;
 bool gInputSignalled = false;
 struct sigaction gPreviousInputAction;
 
+// SIGHUP and SIGTERM are the board saying the call is over: the door ends
+// it through its own steps (the drop file is written back). SIGINT and
+// SIGQUIT end the program at once, the terminal given back first.
 const int kRestoredSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 struct sigaction gPreviousActions[4];
 
@@ -123,7 +128,8 @@ void StopInputSignal() {
 void InstallSignalHandlers() {
   for (int i = 0; i < 4; ++i) {
     struct sigaction action {};
-    action.sa_handler = kRestoredSignals[i] == SIGHUP ? OnHangUp : OnFatalSignal;
+    const bool hangUp = kRestoredSignals[i] == SIGHUP || kRestoredSignals[i] == SIGTERM;
+    action.sa_handler = hangUp ? OnHangUp : OnFatalSignal;
     sigemptyset(&action.sa_mask);
     sigaction(kRestoredSignals[i], &action, &gPreviousActions[i]);
   }
@@ -276,14 +282,43 @@ void FollowResize() {
   gConsole.painted = false;
 }
 
+// The terminal as TERM names it, or, for a type this machine does not know
+// (Synchronet gives its doors TERM=pc3, which Debian has only in
+// ncurses-term), the plain ANSI terminal every PC terminal program is, then
+// the VT100. Nullptr when none of them is known.
+SCREEN* OpenTerminal() {
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  for (const char* type : {"ansi", "vt100"}) {
+    if (screen != nullptr) break;
+    screen = newterm(type, stdout, stdin);
+  }
+  if (screen == nullptr) {
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr, "kelvane: the terminal type \"%s\" is not known on this machine, nor ansi or vt100: "
+                 "no local console\n", term == nullptr ? "" : term);
+  }
+  return screen;
+}
+
 }  // namespace
 
 void ConsoleOpen() {
-  if (gConsole.open || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
-  if (gConsole.screen == nullptr) {
+  if (gConsole.open) return;
+  const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  if (terminal && gConsole.screen == nullptr) {
     gConsole.unicode = UseUtf8Locale();
-    gConsole.screen = newterm(nullptr, stdout, stdin);
-    if (gConsole.screen == nullptr) return;  // unknown terminal: stay without one
+    gConsole.screen = OpenTerminal();
+  }
+  if (!terminal || gConsole.screen == nullptr) {
+    // No console, but the board's SIGHUP and SIGTERM still end the call
+    // through the door's own steps.
+    static bool heard = false;
+    if (!heard) InstallSignalHandlers();
+    heard = true;
+    return;
+  }
+  if (!gConsole.prepared) {
+    gConsole.prepared = true;
     set_term(gConsole.screen);
     // The keys are read here, not by curses: a key waiting must not make
     // curses stop painting half-way (nor cost a poll every few rows).
@@ -392,12 +427,13 @@ void WaitForInput(int portFd, int timeoutMs) {
   ConsolePaint();
   if (!gConsole.pending.empty()) return;
   int wait = timeoutMs < 0 ? 0 : timeoutMs;
-  // SIGHUP is held from the look at the hang-up flag until the wait starts:
+  // SIGHUP and SIGTERM are held from the look at the hang-up flag until the wait starts:
   // a hang-up that comes in between cuts the wait short instead of being
   // noticed only when it ends.
   sigset_t hangUp, previous;
   sigemptyset(&hangUp);
   sigaddset(&hangUp, SIGHUP);
+  sigaddset(&hangUp, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &hangUp, &previous);
   const bool console = gConsole.open && !ConsoleHungUp();
   if (gConsole.open && !console && portFd < 0) {

@@ -1,6 +1,8 @@
 // The batch file screen: asks where the BBS and the door live and whether
 // to lock the rate, then writes KELVANE.BAT and kelvane.sh.
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/platform.h"
 #include "setup/error_report.h"
@@ -44,6 +46,62 @@ bool WriteLaunchers(const LaunchPlan& plan) {
   }
 }
 
+// Asks for a folder that exists; "" when the sysop gives up (Enter alone
+// with no default). Enter alone takes the default when there is one.
+std::string AskFolder(const std::string& question, const std::string& fallback) {
+  for (;;) {
+    SetColour(13);
+    PrintLine(question);
+    Print(": ");
+    SetColour(7);
+    std::string typed = ReadLine(60);
+    if (typed.empty()) typed = fallback;
+    if (typed.empty()) return "";
+    std::error_code error;
+    if (std::filesystem::is_directory(typed, error)) return typed;
+    SetColour(12);
+    PrintLine(typed + " is not a folder on this machine. Make it first, or give another.");
+  }
+}
+
+// A Linux host: kelvane.sh with the host's words where the sysop says, and
+// beside it the lines to paste into the host's configuration, shown too.
+void LinuxHostLaunchers(LaunchPlan plan) {
+  std::string doorDir = AskFolder("Enter the full path to the folder that Kelvane is in", "");
+  if (doorDir.empty()) return;
+  PrintLine();
+  std::string launcherDir = AskFolder("Enter the folder for kelvane.sh (ENTER: the same folder)", doorDir);
+  if (launcherDir.empty()) return;
+  plan.door = TrimDirectory(doorDir);
+  plan.bbs = TrimDirectory(launcherDir);
+  const std::string folder = LauncherFolder(plan);
+  const std::string launcher = Joined(folder, "kelvane.sh");
+  const std::string text = HostConfigText(gSetup.Host, launcher, RootPath(plan.door));
+  try {
+    ReplaceFile(launcher, ShellScriptText(plan), true);
+    ReplaceFile(Joined(folder, "kelvane-host.txt"), text);
+  } catch (const BasicError& e) {
+    PrintLine();
+    SetColour(12);
+    PrintLine(ErrorReport(e) + ".");
+    PrintLine("Check the folder and try again.");
+    WaitForEnter();
+    return;
+  }
+  SetColour(7, 0);
+  ClearScreen();
+  SetColour(15);
+  PrintLine("Saved " + launcher + " and, beside it, kelvane-host.txt:");
+  SetColour(7);
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    PrintLine(text.substr(at, end - at));
+    at = end + 1;
+  }
+  WaitForEnter();
+}
+
 }  // namespace
 
 void BatchFileScreen() {
@@ -52,6 +110,10 @@ void BatchFileScreen() {
   LaunchPlan plan;
   plan.settingsFile = gSetup.SettingsFileName;
   plan.bbsType = gSetup.BbsType;
+  if (gSetup.Host != LinuxHost::None) {
+    LinuxHostLaunchers(plan);
+    return;
+  }
 
   SetColour(14);
   PrintLine("Enter the full path to your BBS directory, or the full path");
@@ -91,7 +153,7 @@ void BatchFileScreen() {
   SetColour(10);
   PrintLine("This batch file should work for most system's setups, however");
   PrintLine("if you have a PS2, network, or irregular IRQ settings, please");
-  PrintLine("read the file OPTIONS.DOC for more command line options.");
+  PrintLine("see the command line options in KELVANE.DOC (or kelvane --help).");
   PrintLine();
   WaitForEnter();
 }

@@ -11,7 +11,7 @@ namespace kv {
 
 // The door acts on /X1 and /X2 for the QuickBBS exit file, so those two
 // entries carry the switch with its slash.
-const std::array<BbsType, 8> kBbsTypes = {{
+const std::array<BbsType, kBbsTypeCount> kBbsTypes = {{
     {"QuickBBS 2.76 ExitInfo", "RBBS /X1", "Example:  C:\\QUICKBBS\\DORINFO1.DEF"},
     {"QuickBBS 2.80 ExitInfo", "RBBS /X2", "Example:  C:\\QUICKBBS\\DORINFO1.DEF"},
     {"PCBoard 11.8/12.x Com1", "PCB121", "Example:  C:\\PCBOARD\\PCBOARD.SYS"},
@@ -20,6 +20,15 @@ const std::array<BbsType, 8> kBbsTypes = {{
     {"WildCat 2.0", "WILDCAT", "Example:  C:\\WILDCAT\\DOOR.SYS"},
     {"RBBS or Uses DORINFO1.DEF", "RBBS", "Example:  C:\\RBBS\\DORINFO1.DEF"},
     {"Uses 31-Line DOOR.SYS", "DOORSYS", "Example:  C:\\GAP\\DOOR.SYS"},
+    // Linux hosts: the drop file's path comes on the command line from the
+    // host; line 1 of the settings is only the fallback.
+    {"Synchronet, Standard I/O", "STDIO SBBS", "Example:  /sbbs/node1/DOOR.SYS", LinuxHost::SynchronetStdio},
+    {"Synchronet, socket+DOOR32", "SBBS", "Example:  /sbbs/node1/DOOR32.SYS", LinuxHost::SynchronetSocket},
+    {"ENiGMA\xab, DOOR.SYS", "STDIO NOREADBACK", "Example:  /enigma-bbs/drop/node1/DOOR.SYS",
+     LinuxHost::EnigmaDoorSys},
+    {"ENiGMA\xab, DOOR32.SYS", "STDIO NOREADBACK", "Example:  /enigma-bbs/drop/node1/DOOR32.SYS",
+     LinuxHost::EnigmaDoor32},
+    {"Other board, DOOR32.SYS", "NOREADBACK", "Example:  /bbs/node1/DOOR32.SYS", LinuxHost::OtherDoor32},
 }};
 
 namespace {
@@ -36,11 +45,12 @@ std::string AskName(int row, const std::string& label, int width) {
 void BbsSetupScreen() {
   SetColour(7, 0);
   ClearScreen();
-  DrawBox(5, 2, 35, 15, 5, kBoxDoubleTop, 14, "Select Your BBS ");
+  DrawBox(5, 1, 35, 17, 5, kBoxDoubleTop, 14, "Select Your BBS ");
   for (size_t i = 0; i < kBbsTypes.size(); ++i) gMenuItems[i] = kBbsTypes[i].shown;
-  Locate(7, 6);
-  const BbsType& chosen = kBbsTypes[static_cast<size_t>(MenuPick(8, 15, 7, 5) - 1)];
+  Locate(7, 4);
+  const BbsType& chosen = kBbsTypes[static_cast<size_t>(MenuPick(kBbsTypeCount, 15, 7, 5) - 1)];
   gSetup.BbsType = chosen.code;
+  gSetup.Host = chosen.host;
 
   DrawBox(5, 18, 78, 22, 4, kBoxSingle, 15, "");
   SetColour(13);

@@ -84,16 +84,13 @@ std::string ShellScriptText(const LaunchPlan& plan) {
   }
   run += " \"$@\"";
   return "#!/bin/sh\n"
-         "# Starts the Kelvane bank door; any arguments the BBS adds are passed on.\n"
-         "echo " + ShellWord(kLoading) + "\n"
+         "# Starts the Kelvane bank door in its folder; any arguments the BBS adds\n"
+         "# are passed on. The door takes this script's place (exec), so the\n"
+         "# board's SIGHUP and SIGTERM reach it and its exit status is the script's.\n"
          "cd " + ShellWord(RootPath(plan.door)) + " || exit 1\n"
          "door=./kelvane\n"
-         "[ -x \"$door\" ] || door=" + ShellWord(ProgramFolder() + "kelvane") + "\n" +
-         run + "\n"
-         "status=$?\n"
-         "echo " + ShellWord(kReturning) + "\n"
-         "cd " + ShellWord(RootPath(plan.bbs)) + "\n"
-         "exit $status\n";
+         "[ -x \"$door\" ] || door=" + ShellWord(ProgramFolder() + "kelvane") + "\n"
+         "exec " + run + "\n";
 }
 
 std::string SavedDirectoryText(const LaunchPlan& plan) {

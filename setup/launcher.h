@@ -34,9 +34,10 @@ struct LaunchPlan {
 std::vector<std::string> BatchFileLines(const LaunchPlan& plan);
 // KELVANE.BAT with CR LF line ends.
 std::string BatchFileText(const LaunchPlan& plan);
-// kelvane.sh: changes to the door's directory, runs the door with the
-// settings file, the locked rate, the BBS words and any arguments the BBS
-// adds, changes back and ends with the door's exit code. LF line ends.
+// kelvane.sh: changes to the door's directory and replaces itself (exec)
+// with the door, run with the settings file, the locked rate, the BBS words
+// and any arguments the BBS adds: the board's signals reach the door and
+// the door's exit code is the script's. LF line ends.
 std::string ShellScriptText(const LaunchPlan& plan);
 
 // The BBS directory as the saved-message names it: the trimmed directory,

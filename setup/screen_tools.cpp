@@ -11,7 +11,7 @@
 
 namespace kv {
 
-std::array<std::string, 8> gMenuItems;
+std::array<std::string, 13> gMenuItems;
 
 namespace {
 

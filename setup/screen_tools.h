@@ -12,7 +12,7 @@
 namespace kv {
 
 // Up to eight menu texts of at most 25 characters.
-extern std::array<std::string, 8> gMenuItems;
+extern std::array<std::string, 13> gMenuItems;
 
 // Frame styles of DrawBox.
 enum BoxStyle { kBoxSingle = 1, kBoxDouble = 2, kBoxDoubleTop = 3, kBoxDoubleSide = 4, kBoxSolid = 5 };

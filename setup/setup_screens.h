@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "setup/host_recipes.h"
+
 namespace kv {
 
 // One BBS family offered on the BBS set-up screen.
@@ -15,8 +17,10 @@ struct BbsType {
   const char* shown;    // the menu item
   const char* code;     // the door's command-line words for it
   const char* example;  // shown under the drop-file question
+  LinuxHost host = LinuxHost::None;  // a Linux host: its launcher and pasted lines
 };
-extern const std::array<BbsType, 8> kBbsTypes;
+constexpr int kBbsTypeCount = 13;
+extern const std::array<BbsType, kBbsTypeCount> kBbsTypes;
 
 // The bank settings' labels, for lines 6 to 17.
 extern const std::array<const char*, 12> kBankLabels;
@@ -31,8 +35,11 @@ void BankSettingsScreen();
 int16_t FieldValue(const std::string& typed, bool* capped = nullptr);
 
 // Asks for the directories and a locked rate, then writes KELVANE.BAT and
-// kelvane.sh beside it. A launcher that cannot be written is reported on
-// the screen and nothing else changes.
+// kelvane.sh beside it. For a Linux host it asks for the door's folder and
+// the launcher's (both must exist), writes kelvane.sh and beside it
+// kelvane-host.txt, the lines to paste into the host's configuration, and
+// shows them. A launcher that cannot be written is reported on the screen
+// and nothing else changes.
 void BatchFileScreen();
 
 // Shows a text file in pages of 22 rows: any key shows the next page, S

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "setup/host_recipes.h"
+
 namespace kv {
 
 // The bank's twelve numbers, lines 6 to 17 of the settings file.
@@ -30,6 +32,7 @@ struct SetupState {
   std::string SettingsFileName;
   SetupSettings Settings;
   std::string BbsType;       // the launcher's BBS words; empty until chosen
+  LinuxHost Host = LinuxHost::None;  // the Linux host chosen, if any
   bool WriteOnQuit = false;  // set by a "Y" to a save question
 };
 

@@ -26,6 +26,7 @@ class DoorTest : public ::testing::Test {
     DefineLocalWindows();
     gDoor.BaudRate = 1;
     gDoor.DropType = "LOCAL";
+    gDoor.SysopConsole = 1;  // the sysop's own console, as LOCAL gives
     gDoor.AllKeys = AllCharacters();
     gDoor.ValidKeys = gDoor.AllKeys;
     gDoor.DoorName = "Kelvane";

@@ -45,6 +45,7 @@ TEST_F(DoorInputTest, AnswersFollowTheirLimits) {
       {"1a2\r", 0, "0123456789", 0, "12"},   // keys outside ValidKeys are ignored
       {"\x01\x1b" "a\r", 0, nullptr, 1, "a"},  // control keys filtered
       {"\x7f\r", 0, nullptr, 1, "\x7f"},     // 127 passes the filter
+      {"caf\x82 \xab\r", 0, nullptr, 1, "caf\x82 \xab"},  // code page 437's letters pass it too
       {"\x01\r", 0, nullptr, 0, "\x01"},     // no filter: control keys are text
       {"\b\bx\r", 0, nullptr, 0, "x"},       // backspace on an empty line
   };

@@ -188,12 +188,16 @@ TEST_F(DoorOutputTest, BlinkInverseAndNormalReachOnlyAnsiCallers) {
   }
 }
 
-TEST_F(DoorOutputTest, ClearScreenSendsFormFeedAndBellRings) {
+// A caller without ANSI is cleared by a form feed; an ANSI caller gets the
+// ANSI clear and home, which xterm-style clients obey (they ignore FF).
+TEST_F(DoorOutputTest, ClearScreenForEachTerminalAndBellRings) {
   RemoteLine line;
-  gDoor.AnsiOn = 0;
-  ClearScreen();
-  Beep();
-  EXPECT_EQ(line.Received(), "\x0c\x07");
+  for (auto [ansi, sent] : {std::pair<int, const char*>{0, "\x0c\x07"}, {1, "\x1b[2J\x1b[H\x07"}}) {
+    gDoor.AnsiOn = ansi;
+    ClearScreen();
+    Beep();
+    EXPECT_EQ(line.Received(), sent) << ansi;
+  }
 }
 
 TEST_F(DoorOutputTest, LostCarrierEndsTheCallInLocalMode) {

@@ -250,6 +250,31 @@ TEST_F(DoorStartupTest, LocalSysopAndAnswersWithoutAnsi) {
   }
 }
 
+// The console is the sysop's with LOCAL only; a drop file that says local
+// without it may come from a board that put the caller on this terminal.
+// The shell needs the SHELL word as well.
+TEST_F(DoorStartupTest, TheConsoleIsTheSysopsOnlyWhenWeKnowIt) {
+  const std::string doorSys = std::string(KV_SOURCE_DIR) + "/tests/fixtures/dropfiles/doorsys-local/DOOR.SYS";
+  struct Case {
+    const char* options;
+    int sysopConsole, shell;
+  } cases[] = {
+      {"LOCAL", 1, 0},
+      {"LOCAL SHELL", 1, 1},
+      {"DOORSYS", 0, 0},  // DOOR.SYS says COM0:, and no STDIO: maybe the caller's
+      {"DOORSYS SHELL", 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    Fresh();
+    WriteConfig(doorSys);
+    FakeType("sam sysop\rn\r");
+    ASSERT_FALSE(Init(c.options)) << transcript_;
+    EXPECT_EQ(gDoor.SysopConsole, c.sysopConsole);
+    EXPECT_EQ(gDoor.ShellAllowed, c.shell);
+  }
+}
+
 TEST_F(DoorStartupTest, BudgetStaysWithinOneDay) {
   struct Case {
     float startMinutes;

@@ -26,6 +26,7 @@ class DosShellTest : public DoorTest {
  protected:
   void SetUp() override {
     DoorTest::SetUp();
+    gDoor.ShellAllowed = 1;  // started with SHELL
     char tmpl[] = "/tmp/kvshellXXXXXX";
     dir_ = ::mkdtemp(tmpl);
     old_ = std::filesystem::current_path();

@@ -116,5 +116,49 @@ TEST_F(StatusLineTest, InputRedrawsWhenTheMinuteTurns) {
   EXPECT_EQ(Row(24).substr(61), "Timeleft :  29");
 }
 
+// On a terminal that may be the caller's, nothing of the sysop's console
+// shows or acts: the status lines stay blank, and the switches, the shell,
+// chat and the return key do nothing. On the sysop's console the shell
+// still needs the SHELL word.
+TEST_F(StatusLineTest, NothingOfTheConsoleOnATerminalThatMayBeTheCallers) {
+  struct Case {
+    int sysopConsole, shellAllowed;
+    bool linesShown, shellRuns, keysAct;
+  } cases[] = {
+      {0, 0, false, false, false},
+      {0, 1, false, false, false},
+      {1, 0, true, false, true},
+      {1, 1, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "console " << c.sysopConsole << " shell " << c.shellAllowed);
+    SetUp();
+    gDoor.SysopConsole = c.sysopConsole;
+    gDoor.ShellAllowed = c.shellAllowed;
+    FakeOnShell([] {});
+    StatusLine();
+    EXPECT_EQ(Row(24).find("JOHN DOE") != std::string::npos, c.linesShown);
+    EXPECT_EQ(Row(25).find("Quillon") != std::string::npos, c.linesShown);
+    int deadline = 0;
+    for (int scan : {61, 62, 65, 45, 49}) SysopKey(std::string{'\0', static_cast<char>(scan)}, deadline);
+    EXPECT_EQ(gCaller.PrinterFlag == -1 && gCaller.PageBell == -1 && gCaller.CallerAlarm == -1 &&
+                  gCaller.SysopNext == -1,
+              c.keysAct);
+    EXPECT_EQ(gCaller.ExitToDos, 0);  // Alt-X then Alt-N: N wins, X is cleared
+    SysopKey(std::string{'\0', 63}, deadline);  // F5
+    EXPECT_EQ(FakeShellRuns(), c.shellRuns ? 1 : 0);
+    // F8 and F10 at a prompt: the caller's own keys still answer it.
+    FakeTypeExtended(66);
+    FakeTypeExtended(68);
+    FakeType("7\r");
+    bool ended = Ends([] { DoorInput("? ", 0, 0, 7); });
+    EXPECT_EQ(ended, c.keysAct);
+    if (!c.keysAct) {
+      EXPECT_EQ(gDoor.InputText, "7");
+      EXPECT_EQ(transcript_.find("Sysop"), std::string::npos) << transcript_;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kv

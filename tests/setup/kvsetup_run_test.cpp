@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "setup/setup_screens.h"
 #include "setup_fixture.h"
 
@@ -133,10 +135,11 @@ TEST_F(KvsetupRunTest, TheBbsScreenShowsTheChosenExample) {
   EXPECT_EQ(gSetup.BbsType, "PCB121");
   EXPECT_TRUE(gSetup.WriteOnQuit);
   EXPECT_EQ(gSetup.Settings.DropFilePath, "/srv/pcb/PCBOARD.SYS");
-  EXPECT_EQ(Row(3).substr(4), "\xB3      Select Your BBS        \xB3");
-  EXPECT_EQ(Row(6), "    \xB3  QuickBBS 2.76 ExitInfo     \xB3");
-  EXPECT_EQ(Row(8).substr(6, 24), " PCBoard 11.8/12.x Com1 ");
-  EXPECT_EQ(Attr(7, 8), 0x7F) << "the bar stays on the chosen entry";
+  EXPECT_EQ(Row(2).substr(4), "\xB3      Select Your BBS        \xB3");
+  EXPECT_EQ(Row(4), "    \xB3  QuickBBS 2.76 ExitInfo     \xB3");
+  EXPECT_EQ(Row(6).substr(6, 24), " PCBoard 11.8/12.x Com1 ");
+  EXPECT_EQ(Attr(7, 6), 0x7F) << "the bar stays on the chosen entry";
+  EXPECT_EQ(Row(16).substr(6, 25), " Other board, DOOR32.SYS ");
   // The names' box was drawn over the drop-file box.
   EXPECT_EQ(Row(19), "    \xB3 Enter your first name: Ann" + std::string(45, ' ') + "\xB3");
   EXPECT_EQ(Row(21), "    \xB3 Enter your   BBS name: Board" + std::string(43, ' ') + "\xB3");
@@ -215,6 +218,46 @@ TEST_F(KvsetupRunTest, EmptyDirectoryAnswersWriteNothing) {
     EXPECT_EQ(Run(), 0);
     EXPECT_FALSE(PathExists("KELVANE.BAT"));
     EXPECT_FALSE(PathExists("/srv/bbs/KELVANE.BAT"));
+  }
+}
+
+// A Linux host: the launcher carries the host's words and goes into a
+// folder that exists (a missing one is asked again), with the lines to
+// paste into the host beside it.
+TEST_F(KvsetupRunTest, ALinuxHostGetsItsLauncherAndTheLinesToPaste) {
+  struct Case {
+    int entry;
+    const char* words;
+    const char* pasted;
+  } cases[] = {
+      {9, "exec ./kelvane K.CFG STDIO SBBS \"$@\"\n", "GAP (extended) DOOR.SYS (52 lines)"},
+      {10, "exec ./kelvane K.CFG SBBS \"$@\"\n", "I/O Method                  Socket"},
+      {11, "exec ./kelvane K.CFG STDIO NOREADBACK \"$@\"\n", "dropFileType: DOOR\n"},
+      {12, "exec ./kelvane K.CFG STDIO NOREADBACK \"$@\"\n", "dropFileType: DOOR32\n"},
+      {13, "exec ./kelvane K.CFG NOREADBACK \"$@\"\n", "<path of DOOR32.SYS>"},
+  };
+  ::mkdir("door", 0755);
+  ::mkdir("launch", 0755);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    std::filesystem::remove("launch/kelvane.sh");
+    WriteWholeFile("K.CFG", "");
+    BbsSetup(c.entry, "/bbs/DOOR.SYS", "Sam", "Sysop", "Board", 'Y');
+    Menu(3);
+    // A door folder that is not there is asked again; Enter alone puts the
+    // launcher beside the door, a typed folder elsewhere.
+    FakeType(dir() + "/nodoor\r" + dir() + "/door\r" + (c.entry == 9 ? "\r" : dir() + "/launch\r"));
+    FakeType("\r");  // Press ENTER to continue
+    Menu(6);
+    EXPECT_EQ(Run("K.CFG"), 0);
+    const std::string folder = c.entry == 9 ? "door" : "launch";
+    const std::string script = ReadWholeFile(folder + "/kelvane.sh");
+    EXPECT_NE(script.find("cd " + dir() + "/door || exit 1\n"), std::string::npos) << script;
+    EXPECT_NE(script.find(c.words), std::string::npos) << script;
+    const std::string pasted = ReadWholeFile(folder + "/kelvane-host.txt");
+    EXPECT_NE(pasted.find(c.pasted), std::string::npos) << pasted;
+    EXPECT_NE(pasted.find(dir() + "/" + folder + "/kelvane.sh"), std::string::npos) << pasted;
+    EXPECT_FALSE(PathExists("KELVANE.BAT"));
   }
 }
 

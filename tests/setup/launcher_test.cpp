@@ -73,16 +73,13 @@ TEST_F(LauncherTest, TheLaunchersGoWhereTheBatchFileWouldOnThisMachine) {
 TEST_F(LauncherTest, TheShellScriptHasTheSameSteps) {
   EXPECT_EQ(ShellScriptText(Plan("/srv/bbs", "/srv/doors/bank", "38400", "RBBS /X2", "KELVANE.CFG")),
             "#!/bin/sh\n"
-            "# Starts the Kelvane bank door; any arguments the BBS adds are passed on.\n"
-            "echo 'Now Loading Kelvane version 1.00. . . .'\n"
+            "# Starts the Kelvane bank door in its folder; any arguments the BBS adds\n"
+            "# are passed on. The door takes this script's place (exec), so the\n"
+            "# board's SIGHUP and SIGTERM reach it and its exit status is the script's.\n"
             "cd /srv/doors/bank || exit 1\n"
             "door=./kelvane\n"
             "[ -x \"$door\" ] || door=" + ProgramFolder() + "kelvane\n"
-            "\"$door\" KELVANE.CFG LOCKED:38400 RBBS /X2 \"$@\"\n"
-            "status=$?\n"
-            "echo 'Returning to the BBS. . . .'\n"
-            "cd /srv/bbs\n"
-            "exit $status\n");
+            "exec \"$door\" KELVANE.CFG LOCKED:38400 RBBS /X2 \"$@\"\n");
 }
 
 // Runs a written kelvane.sh with a stand-in door that prints where it runs
@@ -103,9 +100,8 @@ TEST_F(LauncherTest, TheShellScriptRunsTheDoorInItsFolderAndPassesArgumentsOn) {
   // door comes back to the BBS.
   LaunchPlan plan = Plan(dir(), dir() + "/door dir", "19200 LOCAL", "RBBS /X1", "it's a.cfg");
   EXPECT_EQ(RunScript(dir(), plan, "LOCAL '/tmp/node 1/DORINFO1.DEF'"),
-            "Now Loading Kelvane version 1.00. . . .\n" + dir() + "/door dir\n"
-            "[it's a.cfg]\n[LOCKED:19200 LOCAL]\n[RBBS]\n[/X1]\n[LOCAL]\n[/tmp/node 1/DORINFO1.DEF]\n"
-            "Returning to the BBS. . . .\n3\n");
+            dir() + "/door dir\n"
+            "[it's a.cfg]\n[LOCKED:19200 LOCAL]\n[RBBS]\n[/X1]\n[LOCAL]\n[/tmp/node 1/DORINFO1.DEF]\n3\n");
 
   // A door folder that is not there stops the script before any door runs.
   plan = Plan(dir(), dir() + "/missing", "", "");
