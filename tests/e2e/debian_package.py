@@ -77,10 +77,11 @@ def main():
                 page = run(["man", "-w", "kelvane"], env=path).stdout.strip()
                 check(page == "/usr/share/man/man1/kelvane.1", "man finds " + repr(page))
         finally:
-            out = run(["dpkg", "-r", "kelvane"])
+            out = run(["dpkg", "--purge", "kelvane"])
         check(out.returncode == 0, out.stdout + out.stderr)
-        check(not installed() and not os.path.exists("/usr/bin/kelvane")
-              and not os.path.exists("/usr/share/kelvane"), "dpkg -r left the package behind")
+        known = run(["dpkg-query", "-W", "kelvane"]).returncode == 0
+        check(not known and not os.path.exists("/usr/bin/kelvane")
+              and not os.path.exists("/usr/share/kelvane"), "dpkg --purge left the package behind")
         print("ok debian package")
         return 0
     finally:
