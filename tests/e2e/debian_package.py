@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """The Debian package: built with cpack from the build folder, installed
-with dpkg -i, the programs run from PATH, and removed again with dpkg -r.
+with dpkg -i, the programs run from PATH, and purged again.
 
 It changes the machine, so it runs only as root on a machine with dpkg
-where no kelvane package is installed yet (CI's fresh Debian); anywhere
+where dpkg knows no kelvane package yet (CI's fresh Debian); anywhere
 else it is skipped (exit status 77).
 """
 import os
@@ -23,9 +23,9 @@ def run(args, **kw):
     return subprocess.run(args, capture_output=True, text=True, timeout=300, **kw)
 
 
-def installed():
-    out = run(["dpkg-query", "-W", "-f=${Status}", "kelvane"])
-    return out.returncode == 0 and "install ok installed" in out.stdout
+def known():
+    """True when dpkg has any record of a kelvane package."""
+    return run(["dpkg-query", "-W", "kelvane"]).returncode == 0
 
 
 def manual_pages_excluded():
@@ -42,8 +42,8 @@ def main():
     if os.geteuid() != 0 or shutil.which("dpkg") is None or shutil.which("dpkg-shlibdeps") is None:
         print("skipped: needs root, dpkg and dpkg-dev")
         return SKIP
-    if installed():
-        print("skipped: a kelvane package is installed on this machine already")
+    if known():
+        print("skipped: this machine has a kelvane package already")
         return SKIP
     scratch = tempfile.mkdtemp(prefix="kvdeb")
     try:
@@ -77,10 +77,10 @@ def main():
                 page = run(["man", "-w", "kelvane"], env=path).stdout.strip()
                 check(page == "/usr/share/man/man1/kelvane.1", "man finds " + repr(page))
         finally:
-            out = run(["dpkg", "-r", "kelvane"])
+            out = run(["dpkg", "--purge", "kelvane"])
         check(out.returncode == 0, out.stdout + out.stderr)
-        check(not installed() and not os.path.exists("/usr/bin/kelvane")
-              and not os.path.exists("/usr/share/kelvane"), "dpkg -r left the package behind")
+        check(not known() and not os.path.exists("/usr/bin/kelvane")
+              and not os.path.exists("/usr/share/kelvane"), "dpkg --purge left the package behind")
         print("ok debian package")
         return 0
     finally:

@@ -82,7 +82,8 @@ def manual_pages(root):
 
 
 def door_on_a_demo_bank(root, bank):
-    """The help file comes from the installed share folder: the bank has none."""
+    """The help file comes from the installed share folder while the bank
+    has none, and from the bank's folder once it has one."""
     with open(os.path.join(bank, "KELVANE.CFG"), "w", newline="") as f:
         f.write("\r\n".join(SETTINGS) + "\r\n")
     door = Console(os.path.join(root, "bin/kelvane"), ["KELVANE.CFG", "LOCAL"], bank)
@@ -95,6 +96,13 @@ def door_on_a_demo_bank(root, bank):
     door.wait_for("Kelvane -- the Time and Kilobyte Bank")
     door.wait_for("Enjoy your stay, Jane!")
     check("File not found" not in door.text(), door.text())
+    door.type(" ")
+    door.wait_for("Min. Left) What?")
+    # The bank folder's own copy wins over the installed one.
+    with open(os.path.join(bank, "KVHELP.ASC"), "w", newline="") as f:
+        f.write("The bank's own help\r\n")
+    door.type("?\r")
+    door.wait_for("The bank's own help")
     door.type(" ")
     door.wait_for("Min. Left) What?")
     door.type("q\r")
