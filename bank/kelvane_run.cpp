@@ -21,6 +21,7 @@
 #include "maint/run_maintenance.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "report/bank_report.h"
 
 namespace kv {
 
@@ -93,6 +94,7 @@ void ScanSwitches(const std::vector<std::string>& words) {
       Say(std::string(kSquare) + " MAINT RUN: ON", 7);
       RunMaintenance();
     }
+    if (w == "/R" || w == "-R") RunReport();
   }
 }
 
@@ -113,6 +115,7 @@ void RunDoor(const std::string& commandLine) {
   SetLocalColour(7, 0);
   gBank.SettingsFile = words[0];
   gBank.QbbsMode = 0;
+  TakeReportFolder(words);
   ScanSwitches(words);
 
   // The settings file keeps the case it was given in, and so does a word

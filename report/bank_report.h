@@ -1,0 +1,47 @@
+// The bank's report: the standings computed once and written in every
+// form (KVSTAND.ANS, KVSTAND.ASC, KVSTAND.HTM, KVSTAND.JSON) into the
+// report folder, each through a temporary file and a rename. After the
+// daily maintenance it also records the day in HISTORY.DAT (in the bank's
+// folder); on demand (/R) it reads the history only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report/bank_figures.h"
+
+namespace kv {
+
+struct ReportState {
+  // Where the report files go: the REPORTS=<folder> word of the command
+  // line, or "" for the bank's folder.
+  std::string Folder;
+};
+
+extern ReportState gReport;
+
+// The report files' names.
+constexpr const char* kAnsiBulletin = "KVSTAND.ANS";
+constexpr const char* kAsciiBulletin = "KVSTAND.ASC";
+constexpr const char* kWebPage = "KVSTAND.HTM";
+constexpr const char* kJsonCopy = "KVSTAND.JSON";
+
+// Takes the report folder from a REPORTS=<folder> word among the words
+// (the word matched in any case, the folder kept as given).
+void TakeReportFolder(const std::vector<std::string>& words);
+
+// Writes the report from the bank in the current folder. With day (after a
+// successful maintenance run) the day is recorded in HISTORY.DAT first.
+// Failures raise BasicError.
+void WriteBankReport(const MaintenanceDay* day);
+
+// The maintenance's call: the report after its run, where a failure is
+// told on the local screen and logged in KVERROR.LOG but leaves the run
+// done.
+void ReportAfterMaintenance(const MaintenanceDay& day);
+
+// The /R switch: reads the settings file named on the command line, writes
+// the report and ends the program.
+[[noreturn]] void RunReport();
+
+}  // namespace kv
