@@ -26,6 +26,7 @@ void Say(const std::string& text, int colour) {
 }  // namespace
 
 void TakeReportFolder(const std::vector<std::string>& words) {
+  gReport.Folder.clear();
   for (const std::string& word : words) {
     std::string head = word.substr(0, 8);
     for (char& c : head) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);

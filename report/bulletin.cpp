@@ -58,7 +58,9 @@ class Writer {
     while (lines_ % kBulletinPageLines != 0) EndLine();
   }
   std::string Finish() {
-    if (ansi_) out_ += "\x1b[0m";
+    // The colours back to normal at the end of the last line (after it, it
+    // would make a line of its own).
+    if (ansi_) out_.insert(out_.size() - 2, "\x1b[0m");
     return out_;
   }
   bool ansi() const { return ansi_; }
@@ -167,10 +169,9 @@ void PageTwo(Writer& w, const BankFigures& f) {
   } else {
     Heading(w, "No maintenance has been recorded yet.");
   }
-  w.EndLine();
   w.PadTo(1);
   w.Put(kPlain, "Figures taken at " + f.Time + " on " + f.Date + ".");
-  w.EndPage();
+  w.EndLine();
 }
 
 }  // namespace

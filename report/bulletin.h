@@ -1,8 +1,10 @@
 // The bulletins: the standings as a text a board shows in its bulletin
 // menu, in the ANSI form (code page 437, the bank's colours) and the plain
-// ASCII form. Two pages of exactly 24 lines, 79 columns at most, CR LF line
-// ends: page 1 the richest accounts and the totals, page 2 the largest
-// borrowers and the last maintenance.
+// ASCII form. Two pages, 79 columns at most, CR LF line ends: page 1 the
+// richest accounts and the totals, exactly 24 lines, so that a board that
+// pauses every 24 lines pauses between the pages; page 2 the largest
+// borrowers and the last maintenance, in fewer lines, so that no pause
+// follows the end.
 #pragma once
 
 #include <string>
