@@ -180,9 +180,9 @@ void RunMaintenance() {
 
   CloseBankFiles();
   WriteMaintDat(false);
-  ReportAfterMaintenance(run.day);
   Say(". . . ALL DONE!", 13);
   SetLocalColour(7, 0);
+  ReportAfterMaintenance(run.day);
   EndProgram(0);
 }
 

@@ -45,7 +45,7 @@ void WriteBankReport(const MaintenanceDay* day) {
 }
 
 void ReportAfterMaintenance(const MaintenanceDay& day) {
-  Say("Writing the bank's report...", 15);
+  Say("Writing the bank's report...", 7);
   try {
     WriteBankReport(&day);
   } catch (const BasicError& e) {
@@ -54,6 +54,7 @@ void ReportAfterMaintenance(const MaintenanceDay& day) {
                                       TimeOfDay() + ", " + DateText() +
                                       " while the bank's report was written: " + e.what());
   }
+  SetLocalColour(7, 0);
 }
 
 void RunReport() {
