@@ -129,6 +129,7 @@ void RunDoor(const std::string& commandLine) {
   for (size_t at = line.find_first_not_of(' '), end; at != std::string::npos; at = line.find_first_not_of(' ', end)) {
     end = std::min(line.find(' ', at), line.size());
     std::string word = line.substr(at, end - at);
+    if (IsReportWord(word)) continue;
     if (door.empty()) {
       door = word;
     } else {

@@ -25,12 +25,16 @@ void Say(const std::string& text, int colour) {
 
 }  // namespace
 
+bool IsReportWord(const std::string& word) {
+  std::string head = word.substr(0, 8);
+  for (char& c : head) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return head == "REPORTS=";
+}
+
 void TakeReportFolder(const std::vector<std::string>& words) {
   gReport.Folder.clear();
   for (const std::string& word : words) {
-    std::string head = word.substr(0, 8);
-    for (char& c : head) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    if (head == "REPORTS=") gReport.Folder = word.substr(8);
+    if (IsReportWord(word)) gReport.Folder = word.substr(8);
   }
 }
 

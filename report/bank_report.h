@@ -26,8 +26,12 @@ constexpr const char* kAsciiBulletin = "KVSTAND.ASC";
 constexpr const char* kWebPage = "KVSTAND.HTM";
 constexpr const char* kJsonCopy = "KVSTAND.JSON";
 
+// True for a REPORTS=<folder> word (matched in any case). The door's
+// start-up must not see it: it finds its options anywhere in the line, so
+// a folder named ".../local" would turn a call into a local one.
+bool IsReportWord(const std::string& word);
 // Takes the report folder from a REPORTS=<folder> word among the words
-// (the word matched in any case, the folder kept as given).
+// (the folder kept as given; none: the bank's folder).
 void TakeReportFolder(const std::vector<std::string>& words);
 
 // Writes the report from the bank in the current folder. With day (after a

@@ -83,6 +83,15 @@ TEST_F(ReportTest, SwitchRWritesTheReportOnDemandAndChangesNoBankFile) {
   EXPECT_TRUE(IsFile("KVSTAND.HTM"));
 }
 
+// The door's start-up finds its options anywhere in its line: the report
+// folder's name must not reach it.
+TEST_F(ReportTest, TheReportFolderIsNoOptionOfTheCall) {
+  EXPECT_EQ(Run("KELVANE.CFG REPORTS=/srv/local/network"), 1);
+  EXPECT_NE(transcript().find("DORINFO1.DEF"), std::string::npos) << transcript();
+  EXPECT_EQ(gDoor.DropType, "RBBS") << "the call was taken as local";
+  EXPECT_EQ(gDoor.NetworkFlag, 0);
+}
+
 TEST_F(ReportTest, AnsiBulletinReachesTheCallerThroughTheDisplayFilePath) {
   PutFixedBank();
   PutFixedHistory();
