@@ -41,7 +41,9 @@ void WriteBankReport(const MaintenanceDay* day);
 
 // The maintenance's call: the report after its run, where a failure is
 // told on the local screen and logged in KVERROR.LOG but leaves the run
-// done.
+// done. Call it once the run has closed the bank files: the report opens
+// ACCOUNTS.DAT itself, and closing that descriptor ends every fcntl lock
+// this process holds on the file.
 void ReportAfterMaintenance(const MaintenanceDay& day);
 
 // The /R switch: reads the settings file named on the command line, writes
