@@ -67,11 +67,12 @@ bench: $(BENCH)/build.ninja
 	  $$(test -x $(BENCH)/bench/bare_menu_static && echo --static-bare $(BENCH)/bench/bare_menu_static) \
 	  --pairs $(BENCH_PAIRS)
 
-# The longer runs: the maintenance on a full bank and a display file sent
-# to a caller on a serial line.
+# The longer runs: the maintenance on a full bank, the bank's report beside
+# it, and a display file sent to a caller on a serial line.
 bench-more: $(BENCH)/build.ninja
 	cmake --build $(BENCH) -j $(JOBS)
 	$(BENCH)/bench/maint_bench $(BENCH)/kelvane
+	$(BENCH)/bench/report_bench $(BENCH)/kelvane
 	/usr/bin/python3 bench/serial_output.py $(BENCH)/bench/kelvane_remote_show_file
 
 # The programs, their documents, manual pages and the maintenance units

@@ -21,6 +21,7 @@
 #include "maint/run_maintenance.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "report/bank_report.h"
 
 namespace kv {
 
@@ -93,6 +94,7 @@ void ScanSwitches(const std::vector<std::string>& words) {
       Say(std::string(kSquare) + " MAINT RUN: ON", 7);
       RunMaintenance();
     }
+    if (w == "/R" || w == "-R") RunReport();
   }
 }
 
@@ -113,6 +115,7 @@ void RunDoor(const std::string& commandLine) {
   SetLocalColour(7, 0);
   gBank.SettingsFile = words[0];
   gBank.QbbsMode = 0;
+  TakeReportFolder(words);
   ScanSwitches(words);
 
   // The settings file keeps the case it was given in, and so does a word
@@ -126,6 +129,7 @@ void RunDoor(const std::string& commandLine) {
   for (size_t at = line.find_first_not_of(' '), end; at != std::string::npos; at = line.find_first_not_of(' ', end)) {
     end = std::min(line.find(' ', at), line.size());
     std::string word = line.substr(at, end - at);
+    if (IsReportWord(word)) continue;
     if (door.empty()) {
       door = word;
     } else {

@@ -24,6 +24,7 @@
 #include "platform/build_info.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "report/bank_report.h"
 
 namespace kv {
 
@@ -67,6 +68,7 @@ struct Run {
   float taxRich = 0;
   float loanInterest = 0;
   int32_t nextNote = 1;  // the first MESSAGES.DAT record that may be free
+  MaintenanceDay day;    // what the run did, for the bank's report
 };
 
 // Leaves the bank's note on account n; its record, locked by the caller,
@@ -85,6 +87,7 @@ void ResetFreeTax(Run& run, int16_t n, Account& a) {
   a.TimeDepositedToday = 0;
   a.TimeWithdrawnToday = 0;
   a.KiloWithdrawnToday = 0;
+  if (IsEmpty(a) && TrimSpaces(a.AcctName) != "DELETED") ++run.day.Freed;
   if (IsEmpty(a)) a = Account{FitText("DELETED", kAcctNameWidth)};
   if (a.TimeBalance < gBank.Settings.RichAccount) return;
   SetLocalColour(8, 0);
@@ -92,6 +95,7 @@ void ResetFreeTax(Run& run, int16_t n, Account& a) {
   SetLocalColour(7, 0);
   const int32_t tax = Charge(a.TimeBalance, run.taxRich);
   LocalWrite("  - Taxing " + Name(a) + NumberText(tax) + " minutes.", 1);
+  run.day.Taxed += a.TimeBalance - Clamped(a.TimeBalance - tax);
   a.TimeBalance = Clamped(a.TimeBalance - tax);
   Notify(run, n, a, "You were taxed" + NumberText(tax) + " minutes on your account!");
 }
@@ -102,6 +106,7 @@ void ChargeInterest(Run& run, int16_t n, Account& a) {
   SetLocalColour(7, 0);
   LocalWrite("  - " + Name(a) + "'s loan has gained" + NumberText(interest) + " minutes interest.",
              1);
+  run.day.Interest += Clamped(a.TimeLoan + interest) - a.TimeLoan;
   a.TimeLoan = Clamped(a.TimeLoan + interest);
   Notify(run, n, a, "Your loan gained an additional" + NumberText(interest) +
                         " minutes of interest!");
@@ -178,6 +183,7 @@ void RunMaintenance() {
   WriteMaintDat(false);
   Say(". . . ALL DONE!", 13);
   SetLocalColour(7, 0);
+  ReportAfterMaintenance(run.day);
   EndProgram(0);
 }
 

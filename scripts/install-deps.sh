@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ pkg-config libncurses-dev)
 if [ "${1:-}" != "--door" ]; then
   packages+=(libgtest-dev python3 python3-pexpect python3-pyte strace tmux faketime
              clang libclang-rt-14-dev socat inetutils-telnetd inetutils-telnet
-             man-db groff-base dpkg-dev)
+             man-db groff-base dpkg-dev chromium)
 fi
 
 missing=()

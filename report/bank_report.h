@@ -1,0 +1,53 @@
+// The bank's report: the standings computed once and written in every
+// form (KVSTAND.ANS, KVSTAND.ASC, KVSTAND.HTM, KVSTAND.JSON) into the
+// report folder, each through a temporary file and a rename. After the
+// daily maintenance it also records the day in HISTORY.DAT (in the bank's
+// folder); on demand (/R) it reads the history only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report/bank_figures.h"
+
+namespace kv {
+
+struct ReportState {
+  // Where the report files go: the REPORTS=<folder> word of the command
+  // line, or "" for the bank's folder.
+  std::string Folder;
+};
+
+extern ReportState gReport;
+
+// The report files' names.
+constexpr const char* kAnsiBulletin = "KVSTAND.ANS";
+constexpr const char* kAsciiBulletin = "KVSTAND.ASC";
+constexpr const char* kWebPage = "KVSTAND.HTM";
+constexpr const char* kJsonCopy = "KVSTAND.JSON";
+
+// True for a REPORTS=<folder> word (matched in any case). The door's
+// start-up must not see it: it finds its options anywhere in the line, so
+// a folder named ".../local" would turn a call into a local one.
+bool IsReportWord(const std::string& word);
+// Takes the report folder from a REPORTS=<folder> word among the words
+// (the folder kept as given; none: the bank's folder).
+void TakeReportFolder(const std::vector<std::string>& words);
+
+// Writes the report from the bank in the current folder. With day (after a
+// successful maintenance run) the day is recorded in HISTORY.DAT first.
+// Failures raise BasicError.
+void WriteBankReport(const MaintenanceDay* day);
+
+// The maintenance's call: the report after its run, where a failure is
+// told on the local screen and logged in KVERROR.LOG but leaves the run
+// done. Call it once the run has closed the bank files: the report opens
+// ACCOUNTS.DAT itself, and closing that descriptor ends every fcntl lock
+// this process holds on the file.
+void ReportAfterMaintenance(const MaintenanceDay& day);
+
+// The /R switch: reads the settings file named on the command line, writes
+// the report and ends the program.
+[[noreturn]] void RunReport();
+
+}  // namespace kv
