@@ -8,9 +8,8 @@ build=$1
 seconds=$2
 fixtures="$(cd "$(dirname "$0")/.." && pwd)/tests/fixtures/dropfiles"
 
-targets=("fuzz_pcb_sys12 pcboard12-*" "fuzz_pcb_sys14 pcboard14-*"
-         "fuzz_door_sys doorsys-*" "fuzz_call_info callinfo-*" "fuzz_dor_info dorinfo-*"
-         "fuzz_door32_sys door32-*")
+# The targets and their fixtures, as the fuzz build lists them.
+mapfile -t targets < "$build/tests/fuzz/fuzz_targets.txt"
 for entry in "${targets[@]}"; do
   read -r target pattern <<< "$entry"
   work=$(mktemp -d)
