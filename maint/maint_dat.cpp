@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "platform/file_replace.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -36,10 +37,8 @@ std::optional<std::string> LastMaintenanceDate() {
   return date;
 }
 
-void WriteMaintDat(bool recreated) {
-  const std::string first = recreated ? "Kelvane Version v1.00" : "Kelvane v1.00";
-  const std::string second = recreated ? "Maintenance was last run on:" : "Maintenance last run on:";
-  WriteWholeFile(kMaintDat, first + "\r\n" + second + "\r\n" + DateText() + "\r\n");
+void WriteMaintDat(const std::string& date) {
+  ReplaceFile(kMaintDat, "Kelvane v1.00\r\nMaintenance last run on:\r\n" + date + "\r\n");
 }
 
 }  // namespace kv

@@ -1,0 +1,8 @@
+// The step after a day's run: none yet.
+#include "maint/after_run.h"
+
+namespace kv {
+
+void AfterMaintenance(const DaySummary&) {}
+
+}  // namespace kv
