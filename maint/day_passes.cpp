@@ -6,13 +6,31 @@
 #include "maint/day_passes.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "bank/account_file.h"
+#include "bank/bank_state.h"
 #include "doorkit/number_text.h"
 
 namespace kv {
 
 namespace {
+
+// The record's numbers by their place after the name (offsets 25 to 39).
+enum Field { kTimeBalance, kKiloBalance, kTimeLoan, kKiloLoan, kDeposited, kWithdrawn,
+             kNoteWaiting, kKiloWithdrawn };
+
+int16_t Get(const uint8_t* record, Field f) {
+  const uint8_t* at = record + kAcctNameWidth + 2 * f;
+  return static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8)));
+}
+
+void Set(uint8_t* record, Field f, int32_t value) {
+  const auto bits = static_cast<uint16_t>(std::clamp<int32_t>(value, -32768, 32767));
+  uint8_t* at = record + kAcctNameWidth + 2 * f;
+  at[0] = static_cast<uint8_t>(bits & 0xFF);
+  at[1] = static_cast<uint8_t>(bits >> 8);
+}
 
 // Tax or interest: the whole number times the 32-bit fraction, formed
 // exactly and taken to the nearest whole number (half to even).
@@ -20,18 +38,16 @@ int32_t Charge(int16_t amount, float fraction) {
   return static_cast<int32_t>(RoundHalfEven(static_cast<double>(amount) * fraction));
 }
 
-int16_t Clamped(int32_t value) {
-  return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, 32767));
+bool IsEmpty(const uint8_t* r) {
+  return Get(r, kTimeBalance) == 0 && Get(r, kKiloBalance) == 0 && Get(r, kTimeLoan) == 0 &&
+         Get(r, kKiloLoan) == 0 && Get(r, kNoteWaiting) == 0;
 }
 
-bool IsEmpty(const Account& a) {
-  return a.TimeBalance == 0 && a.KiloBalance == 0 && a.TimeLoan == 0 && a.KiloLoan == 0 &&
-         a.NoteWaiting == 0;
-}
-
-void Store(uint8_t* at, const Account& a) {
-  const std::string bytes = EncodeAccount(a);
-  std::copy(bytes.begin(), bytes.end(), at);
+void AppendNumber(std::string& out, int32_t value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value < 0 ? -int64_t{value} : value).ptr;
+  out.push_back(value < 0 ? '-' : ' ');
+  out.append(digits, end);
 }
 
 }  // namespace
@@ -40,50 +56,70 @@ DayResult ComputeDay(const std::vector<uint8_t>& before, const DayFigures& figur
   DayResult r;
   r.after = before;
   const size_t count = before.size() / kAccountLength;
-  const Account freed{FitText("DELETED", kAcctNameWidth)};
+  const std::string freedName = FitText("DELETED", kAcctNameWidth);
+  const std::string freed = EncodeAccount(Account{freedName});
   std::vector<DayNote> interest;
   for (size_t i = 0; i < count; ++i) {
-    uint8_t* at = r.after.data() + i * kAccountLength;
-    Account a = DecodeAccount(at);
+    uint8_t* a = r.after.data() + i * kAccountLength;
     const auto n = static_cast<int16_t>(i + 1);
-    a.TimeDepositedToday = 0;
-    a.TimeWithdrawnToday = 0;
-    a.KiloWithdrawnToday = 0;
+    Set(a, kDeposited, 0);
+    Set(a, kWithdrawn, 0);
+    Set(a, kKiloWithdrawn, 0);
     if (IsEmpty(a)) {
-      r.totals.freed += a == freed ? 0 : 1;
-      a = freed;
+      r.totals.freed += std::equal(freed.begin(), freed.end(), a) ? 0 : 1;
+      std::copy(freed.begin(), freed.end(), a);
     }
-    if (a.TimeBalance >= figures.richAccount) {
-      const int16_t was = a.TimeBalance;
-      a.TimeBalance = Clamped(was - Charge(was, figures.taxRich));
-      r.notes.push_back({n, NoteKind::kTax, was - a.TimeBalance});
-      a.NoteWaiting = 1;
+    const int16_t balance = Get(a, kTimeBalance);
+    if (balance >= figures.richAccount) {
+      Set(a, kTimeBalance, balance - Charge(balance, figures.taxRich));
+      const int32_t taken = balance - Get(a, kTimeBalance);
+      r.notes.push_back({n, NoteKind::kTax, taken});
+      Set(a, kNoteWaiting, 1);
       ++r.totals.taxed;
-      r.totals.taxMinutes += was - a.TimeBalance;
+      r.totals.taxMinutes += taken;
     }
-    if (a.TimeLoan > 0) {
-      const int16_t was = a.TimeLoan;
-      a.TimeLoan = Clamped(was + Charge(was, figures.loanInterest));
-      interest.push_back({n, NoteKind::kInterest, a.TimeLoan - was});
-      a.NoteWaiting = 1;
+    const int16_t loan = Get(a, kTimeLoan);
+    if (loan > 0) {
+      Set(a, kTimeLoan, loan + Charge(loan, figures.loanInterest));
+      const int32_t added = Get(a, kTimeLoan) - loan;
+      interest.push_back({n, NoteKind::kInterest, added});
+      Set(a, kNoteWaiting, 1);
       ++r.totals.charged;
-      r.totals.interestMinutes += a.TimeLoan - was;
+      r.totals.interestMinutes += added;
     }
-    Store(at, a);
   }
   r.notes.insert(r.notes.end(), interest.begin(), interest.end());
   return r;
 }
 
+std::string MinutesText(int32_t minutes) {
+  std::string text;
+  AppendNumber(text, minutes);
+  return text;
+}
+
 std::string DayNoteText(const DayNote& note) {
-  if (note.kind == NoteKind::kTax) {
-    return "You were taxed" + NumberText(note.minutes) + " minutes on your account!";
-  }
-  return "Your loan gained an additional" + NumberText(note.minutes) + " minutes of interest!";
+  std::string text = note.kind == NoteKind::kTax ? "You were taxed" : "Your loan gained an additional";
+  AppendNumber(text, note.minutes);
+  text += note.kind == NoteKind::kTax ? " minutes on your account!" : " minutes of interest!";
+  return text;
+}
+
+void PutDayNote(const DayNote& note, uint8_t* record) {
+  const auto to = static_cast<uint16_t>(note.to);
+  record[0] = static_cast<uint8_t>(to & 0xFF);
+  record[1] = static_cast<uint8_t>(to >> 8);
+  record[2] = record[3] = 0;
+  const std::string text = DayNoteText(note);
+  const size_t length = std::min<size_t>(text.size(), kNoteTextWidth);
+  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length), record + 4);
+  std::fill(record + 4 + length, record + kNoteLength, ' ');
 }
 
 std::string DayNoteRecord(const DayNote& note) {
-  return EncodeNote(Note{note.to, 0, FitText(DayNoteText(note), kNoteTextWidth)});
+  std::string bytes(kNoteLength, ' ');
+  PutDayNote(note, reinterpret_cast<uint8_t*>(bytes.data()));
+  return bytes;
 }
 
 }  // namespace kv

@@ -47,9 +47,14 @@ struct DayResult {
 // The passes over before (whole 41-byte records).
 DayResult ComputeDay(const std::vector<uint8_t>& before, const DayFigures& figures);
 
+// A whole number as number text (" 45", "-3"), without the cost of the
+// general routine for fractions.
+std::string MinutesText(int32_t minutes);
 // The text of a note, as stored in MESSAGES.DAT.
 std::string DayNoteText(const DayNote& note);
-// The 74 bytes of the note's record (from the bank, account 0).
+// The 74 bytes of the note's record (from the bank, account 0), put at
+// record or returned.
+void PutDayNote(const DayNote& note, uint8_t* record);
 std::string DayNoteRecord(const DayNote& note);
 
 }  // namespace kv

@@ -3,7 +3,6 @@
 
 #include <cctype>
 
-#include "platform/file_replace.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -38,7 +37,9 @@ std::optional<std::string> LastMaintenanceDate() {
 }
 
 void WriteMaintDat(const std::string& date) {
-  ReplaceFile(kMaintDat, "Kelvane v1.00\r\nMaintenance last run on:\r\n" + date + "\r\n");
+  // Not synced: it is written while MAINT.JNL still holds the date, so a
+  // run killed meanwhile is finished, MAINT.DAT included, by the next.
+  WriteWholeFile(kMaintDat, "Kelvane v1.00\r\nMaintenance last run on:\r\n" + date + "\r\n");
 }
 
 }  // namespace kv

@@ -11,7 +11,7 @@ namespace kv {
 // fewer than three lines or line 3 is no mm-dd-yyyy date.
 std::optional<std::string> LastMaintenanceDate();
 
-// Records the date of a finished run: MAINT.DAT replaced whole.
+// Records the date of a finished run: MAINT.DAT written anew.
 void WriteMaintDat(const std::string& date);
 
 }  // namespace kv

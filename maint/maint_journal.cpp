@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/file_replace.h"
 #include "platform/files.h"
 
 namespace kv {
@@ -76,7 +75,14 @@ void WriteJournal(const Journal& j) {
   bytes.append(reinterpret_cast<const char*>(j.accounts.data()), j.accounts.size());
   for (int32_t n : j.freeNotes) Put32(bytes, static_cast<uint32_t>(n));
   Put32(bytes, Fnv1a(bytes, kSummedFrom, bytes.size()));
-  ReplaceFile(kJournal, bytes);
+  // Written in place of any old one, without waiting for the disk: a
+  // journal cut short fails its check sum and is dropped, and the bank is
+  // not touched before the journal is whole.
+  DeleteFile(kJournal);
+  RecordFile file;
+  file.Open(kJournal, 1, true);
+  file.WriteMany(1, static_cast<int32_t>(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.data()));
+  file.Close();
 }
 
 std::optional<Journal> ReadJournal() {

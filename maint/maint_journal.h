@@ -2,9 +2,11 @@
 // touches the bank and removed once MAINT.DAT holds the run's date. It
 // holds what the run needs to be made again exactly: its date, its three
 // figures, ACCOUNTS.DAT as the run read it, the number of notes
-// MESSAGES.DAT then held and the free note records the run fills. It is
-// written to a temporary file that takes the name only when complete, and
-// carries a check sum, so a journal that exists is whole.
+// MESSAGES.DAT then held and the free note records the run fills. It
+// carries a check sum: one cut short (the run killed while writing it, or
+// the disk full) is taken as no journal. It is not synced to the disk, as
+// the bank's own writes are not: it guards against a run that is killed or
+// fails, not against the machine losing power.
 //
 // Layout (little-endian): "KVMJRNL1"; the phase byte (offset 8, 0 promised,
 // 1 accounts written, 2 notes written) and three zero bytes; the date (10
@@ -35,7 +37,7 @@ struct Journal {
   std::vector<int32_t> freeNotes; // the free records its first notes go to, ascending
 };
 
-// Writes MAINT.JNL whole (61 and nothing left behind on a full disk).
+// Writes MAINT.JNL whole (61 on a full disk).
 void WriteJournal(const Journal& journal);
 // The journal left by a run broken off; none when there is none. A file
 // that is not a whole journal is removed and taken as none.

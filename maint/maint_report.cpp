@@ -12,13 +12,19 @@ namespace kv {
 
 namespace {
 
-// Code page 437 as UTF-8; control bytes become their glyphs, so a name
-// in the bank's file can carry no terminal codes into the output.
-std::string Plain(const std::string& text) {
+// A line on standard output: code page 437 as UTF-8, control bytes as
+// their glyphs, so a name in the bank's file carries no terminal codes.
+void PutPlain(const std::string& text) {
   std::string out;
-  out.reserve(text.size() + 8);
-  for (unsigned char c : text) AppendUtf8(c == 0 ? U' ' : Cp437ToUnicode(c), out);
-  return out;
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7F) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      AppendUtf8(c == 0 ? U' ' : Cp437ToUnicode(c), out);
+    }
+  }
+  out.push_back('\n');
+  std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
 }  // namespace
@@ -26,16 +32,22 @@ std::string Plain(const std::string& text) {
 void Say(const std::string& text, int colour) {
   SetLocalColour(colour, 0);
   LocalWrite(text, 1);
-  if (ConsoleHasTerminal()) return;
-  const std::string line = Plain(text) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stdout);
+  if (!ConsoleHasTerminal()) PutPlain(text);
+}
+
+void SayOneOf(const std::string& text, int colour, long linesLeft) {
+  if (linesLeft <= kScreenRows) {
+    Say(text, colour);
+  } else if (!ConsoleHasTerminal()) {
+    PutPlain(text);
+  }
 }
 
 void FlushSaid() { std::fflush(stdout); }
 
 void SayFailure(const std::string& text) {
   FlushSaid();
-  std::fprintf(stderr, "Kelvane maintenance: %s\n", Plain(text).c_str());
+  std::fprintf(stderr, "Kelvane maintenance: %s\n", text.c_str());
   std::fflush(stderr);
 }
 

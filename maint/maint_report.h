@@ -11,6 +11,10 @@ namespace kv {
 // Shows a line in the colour (0-15, 16 added for blinking) on the local
 // screen; without a terminal it is also written to standard output.
 void Say(const std::string& text, int colour);
+// Say for one of many lines in a row, of which only the last screenful
+// (the last `lines left` of them) can stay on the local screen: the others
+// go to standard output alone, which leaves the screen as Say would.
+void SayOneOf(const std::string& text, int colour, long linesLeft);
 // Writes out what Say has kept back (standard output is flushed at each
 // heading, not at each account's line).
 void FlushSaid();

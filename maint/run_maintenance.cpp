@@ -77,22 +77,28 @@ void ShowPasses(const DayResult& day, const DayFigures& figures) {
   Say("Deleting Zero-Based Accounts...", 15);
   Say("Taxing Rich Accounts...", 15);
   FlushSaid();
+  const bool debug = gBank.DebugMode == 1;
+  long left = 1;  // the interest heading
+  for (const DayNote& note : day.notes) left += debug && note.kind == NoteKind::kTax ? 2 : 1;
   bool interest = false;
+  std::string line;
   for (const DayNote& note : day.notes) {
-    const size_t at = static_cast<size_t>(note.to - 1) * kAccountLength;
-    const std::string name = TrimSpaces(DecodeAccount(day.after.data() + at).AcctName);
-    if (note.kind == NoteKind::kTax) {
-      if (gBank.DebugMode == 1) {
-        Say(std::string(kSquare) + " DEBUG:  TaxRich=" + NumberItem(figures.taxRich), 8);
-      }
-      Say("  - Taxing " + name + NumberText(note.minutes) + " minutes.", 7);
-      continue;
-    }
-    if (!interest) {
-      Say("Adding Interest on Loans...", 15);
+    if (note.kind == NoteKind::kInterest && !interest) {
+      SayOneOf("Adding Interest on Loans...", 15, left--);
       interest = true;
     }
-    Say("  - " + name + "'s loan has gained" + NumberText(note.minutes) + " minutes interest.", 7);
+    const char* name = reinterpret_cast<const char*>(day.after.data()) +
+                       static_cast<size_t>(note.to - 1) * kAccountLength;
+    size_t length = kAcctNameWidth;
+    while (length > 0 && name[length - 1] == ' ') --length;
+    if (note.kind == NoteKind::kTax) {
+      if (debug) SayOneOf(std::string(kSquare) + " DEBUG:  TaxRich=" + NumberItem(figures.taxRich), 8, left--);
+      line.assign("  - Taxing ").append(name, length).append(MinutesText(note.minutes)).append(" minutes.");
+    } else {
+      line.assign("  - ").append(name, length).append("'s loan has gained");
+      line.append(MinutesText(note.minutes)).append(" minutes interest.");
+    }
+    SayOneOf(line, 7, left--);
   }
   if (!interest) Say("Adding Interest on Loans...", 15);
   FlushSaid();

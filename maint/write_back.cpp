@@ -84,9 +84,8 @@ void WriteNotes(const std::vector<int32_t>& freeNotes, int32_t notesBefore,
     const int32_t span = NoteRecord(freeNotes, notesBefore, end - 1) - first + 1;
     if (span > static_cast<int32_t>(end - i)) gBank.Messages.ReadMany(first, span, piece.data());
     for (; i < end; ++i) {
-      const std::string bytes = DayNoteRecord(notes[i]);
       const auto at = static_cast<size_t>(NoteRecord(freeNotes, notesBefore, i) - first) * kNoteLength;
-      std::copy(bytes.begin(), bytes.end(), piece.begin() + static_cast<std::ptrdiff_t>(at));
+      PutDayNote(notes[i], piece.data() + at);
     }
     gBank.Messages.WriteMany(first, span, piece.data());
   }
