@@ -52,10 +52,21 @@ void AppendNumber(std::string& out, int32_t value) {
 
 }  // namespace
 
-DayResult ComputeDay(const std::vector<uint8_t>& before, const DayFigures& figures) {
+// Freeing a record needs its minutes and loan at 0, so neither test below
+// sees a freed record otherwise than it stood.
+size_t NotesDue(const std::vector<uint8_t>& accounts, const DayFigures& figures) {
+  size_t due = 0;
+  for (size_t at = 0; at + kAccountLength <= accounts.size(); at += kAccountLength) {
+    due += Get(accounts.data() + at, kTimeBalance) >= figures.richAccount ? 1 : 0;
+    due += Get(accounts.data() + at, kTimeLoan) > 0 ? 1 : 0;
+  }
+  return due;
+}
+
+DayResult ComputeDay(std::vector<uint8_t> accounts, const DayFigures& figures) {
   DayResult r;
-  r.after = before;
-  const size_t count = before.size() / kAccountLength;
+  r.after = std::move(accounts);
+  const size_t count = r.after.size() / kAccountLength;
   const std::string freedName = FitText("DELETED", kAcctNameWidth);
   const std::string freed = EncodeAccount(Account{freedName});
   std::vector<DayNote> interest;

@@ -44,8 +44,12 @@ struct DayResult {
   DayTotals totals;
 };
 
-// The passes over before (whole 41-byte records).
-DayResult ComputeDay(const std::vector<uint8_t>& before, const DayFigures& figures);
+// The passes over accounts (whole 41-byte records), which become the
+// result's after.
+DayResult ComputeDay(std::vector<uint8_t> accounts, const DayFigures& figures);
+// How many notes the passes leave on these accounts, counted without
+// making them.
+size_t NotesDue(const std::vector<uint8_t>& accounts, const DayFigures& figures);
 
 // A whole number as number text (" 45", "-3"), without the cost of the
 // general routine for fractions.

@@ -27,13 +27,16 @@ uint32_t Get32(const std::string& in, size_t at) {
   return v;
 }
 
-uint32_t Fnv1a(const std::string& bytes, size_t from, size_t to) {
-  uint32_t h = 2166136261u;
-  for (size_t i = from; i < to; ++i) {
-    h ^= static_cast<uint8_t>(bytes[i]);
+uint32_t Fnv1a(const uint8_t* bytes, size_t size, uint32_t h = 2166136261u) {
+  for (size_t i = 0; i < size; ++i) {
+    h ^= bytes[i];
     h *= 16777619u;
   }
   return h;
+}
+
+uint32_t Fnv1a(const std::string& bytes, size_t from, size_t to) {
+  return Fnv1a(reinterpret_cast<const uint8_t*>(bytes.data()) + from, to - from);
 }
 
 std::optional<Journal> Parse(const std::string& bytes) {
@@ -61,27 +64,33 @@ std::optional<Journal> Parse(const std::string& bytes) {
 }  // namespace
 
 void WriteJournal(const Journal& j) {
-  std::string bytes(kMagic, 8);
-  bytes.reserve(kHeader + j.accounts.size() + j.freeNotes.size() * 4 + 4);
-  Put32(bytes, static_cast<uint32_t>(j.phase));
-  bytes += j.date.substr(0, kDateLength);
-  bytes.resize(24, '\0');
-  Put32(bytes, std::bit_cast<uint32_t>(j.figures.taxRich));
-  Put32(bytes, std::bit_cast<uint32_t>(j.figures.loanInterest));
-  Put32(bytes, static_cast<uint16_t>(j.figures.richAccount));
-  Put32(bytes, static_cast<uint32_t>(j.notesBefore));
-  Put32(bytes, static_cast<uint32_t>(j.accounts.size() / 41));
-  Put32(bytes, static_cast<uint32_t>(j.freeNotes.size()));
-  bytes.append(reinterpret_cast<const char*>(j.accounts.data()), j.accounts.size());
-  for (int32_t n : j.freeNotes) Put32(bytes, static_cast<uint32_t>(n));
-  Put32(bytes, Fnv1a(bytes, kSummedFrom, bytes.size()));
+  std::string head(kMagic, 8);
+  Put32(head, static_cast<uint32_t>(j.phase));
+  head += j.date.substr(0, kDateLength);
+  head.resize(24, '\0');
+  Put32(head, std::bit_cast<uint32_t>(j.figures.taxRich));
+  Put32(head, std::bit_cast<uint32_t>(j.figures.loanInterest));
+  Put32(head, static_cast<uint16_t>(j.figures.richAccount));
+  Put32(head, static_cast<uint32_t>(j.notesBefore));
+  Put32(head, static_cast<uint32_t>(j.accounts.size() / 41));
+  Put32(head, static_cast<uint32_t>(j.freeNotes.size()));
+  std::string tail;
+  for (int32_t n : j.freeNotes) Put32(tail, static_cast<uint32_t>(n));
+  uint32_t sum = Fnv1a(head, kSummedFrom, head.size());
+  sum = Fnv1a(j.accounts.data(), j.accounts.size(), sum);
+  sum = Fnv1a(reinterpret_cast<const uint8_t*>(tail.data()), tail.size(), sum);
+  Put32(tail, sum);
   // Written in place of any old one, without waiting for the disk: a
   // journal cut short fails its check sum and is dropped, and the bank is
   // not touched before the journal is whole.
   DeleteFile(kJournal);
   RecordFile file;
   file.Open(kJournal, 1, true);
-  file.WriteMany(1, static_cast<int32_t>(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.data()));
+  file.WriteMany(1, static_cast<int32_t>(head.size()), reinterpret_cast<const uint8_t*>(head.data()));
+  const auto afterHead = static_cast<int32_t>(head.size() + 1);
+  if (!j.accounts.empty()) file.WriteMany(afterHead, static_cast<int32_t>(j.accounts.size()), j.accounts.data());
+  file.WriteMany(afterHead + static_cast<int32_t>(j.accounts.size()), static_cast<int32_t>(tail.size()),
+                 reinterpret_cast<const uint8_t*>(tail.data()));
   file.Close();
 }
 

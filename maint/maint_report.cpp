@@ -1,6 +1,7 @@
 // The maintenance's screen lines, standard output and MAINT.LOG.
 #include "maint/maint_report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "doorkit/door_output.h"
@@ -15,6 +16,12 @@ namespace {
 // A line on standard output: code page 437 as UTF-8, control bytes as
 // their glyphs, so a name in the bank's file carries no terminal codes.
 void PutPlain(const std::string& text) {
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  if (ascii) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::putc('\n', stdout);
+    return;
+  }
   std::string out;
   for (unsigned char c : text) {
     if (c >= 0x20 && c < 0x7F) {

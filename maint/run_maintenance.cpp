@@ -112,9 +112,10 @@ DaySummary RunDay(const std::string& date, const DayFigures& figures) {
   j.figures = figures;
   j.accounts = gBank.Accounts.ReadAll();
   j.notesBefore = gBank.Messages.Count();
-  const DayResult day = ComputeDay(j.accounts, figures);
-  j.freeNotes = FreeNoteRecords(day.notes.size());
+  j.freeNotes = FreeNoteRecords(NotesDue(j.accounts, figures));
   WriteJournal(j);
+  const auto accounts = static_cast<int32_t>(j.accounts.size() / kAccountLength);
+  const DayResult day = ComputeDay(std::move(j.accounts), figures);
   ShowPasses(day, figures);
   WriteAccounts(day.after);
   MarkJournal(JournalPhase::kAccountsWritten);
@@ -124,7 +125,7 @@ DaySummary RunDay(const std::string& date, const DayFigures& figures) {
   DropJournal();
   DaySummary summary;
   summary.date = date;
-  summary.accounts = static_cast<int32_t>(j.accounts.size() / kAccountLength);
+  summary.accounts = accounts;
   summary.totals = day.totals;
   summary.notesWritten = static_cast<int32_t>(day.notes.size());
   return summary;

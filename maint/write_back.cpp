@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "bank/account_file.h"
@@ -46,11 +47,11 @@ bool EachByteFrom(const uint8_t* disk, const uint8_t* a, const uint8_t* b, size_
 std::vector<int32_t> FreeNoteRecords(size_t want) {
   std::vector<int32_t> found;
   if (want == 0) return found;
-  std::vector<uint8_t> piece(static_cast<size_t>(kPieceRecords) * kNoteLength);
+  const std::unique_ptr<uint8_t[]> piece(new uint8_t[static_cast<size_t>(kPieceRecords) * kNoteLength]);
   for (int32_t first = 1;; first += kPieceRecords) {
-    const int32_t got = gBank.Messages.ReadMany(first, kPieceRecords, piece.data());
+    const int32_t got = gBank.Messages.ReadMany(first, kPieceRecords, piece.get());
     for (int32_t i = 0; i < got; ++i) {
-      if (DecodeNoteAddressee(piece.data() + static_cast<size_t>(i) * kNoteLength) != 0) continue;
+      if (DecodeNoteAddressee(piece.get() + static_cast<size_t>(i) * kNoteLength) != 0) continue;
       found.push_back(first + i);
       if (found.size() == want) return found;
     }
@@ -76,18 +77,18 @@ void WriteNotes(const std::vector<int32_t>& freeNotes, int32_t notesBefore,
   // The records ascend: the free ones, then those after the last. Notes
   // whose records lie within one piece are written with the piece: the
   // records between them are read first and written back as they were.
-  std::vector<uint8_t> piece(static_cast<size_t>(kPieceRecords) * kNoteLength);
+  const std::unique_ptr<uint8_t[]> piece(new uint8_t[static_cast<size_t>(kPieceRecords) * kNoteLength]);
   for (size_t i = 0; i < notes.size();) {
     const int32_t first = NoteRecord(freeNotes, notesBefore, i);
     size_t end = i + 1;
     while (end < notes.size() && NoteRecord(freeNotes, notesBefore, end) < first + kPieceRecords) ++end;
     const int32_t span = NoteRecord(freeNotes, notesBefore, end - 1) - first + 1;
-    if (span > static_cast<int32_t>(end - i)) gBank.Messages.ReadMany(first, span, piece.data());
+    if (span > static_cast<int32_t>(end - i)) gBank.Messages.ReadMany(first, span, piece.get());
     for (; i < end; ++i) {
       const auto at = static_cast<size_t>(NoteRecord(freeNotes, notesBefore, i) - first) * kNoteLength;
-      PutDayNote(notes[i], piece.data() + at);
+      PutDayNote(notes[i], piece.get() + at);
     }
-    gBank.Messages.WriteMany(first, span, piece.data());
+    gBank.Messages.WriteMany(first, span, piece.get());
   }
 }
 
