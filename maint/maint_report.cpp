@@ -13,25 +13,30 @@ namespace kv {
 
 namespace {
 
+// Lines for standard output, written in large pieces: a run on a big
+// bank has a line for every account.
+std::string gPending;
+constexpr size_t kPieceBytes = 1 << 16;
+
+void WritePending() {
+  std::fwrite(gPending.data(), 1, gPending.size(), stdout);
+  gPending.clear();
+}
+
 // A line on standard output: code page 437 as UTF-8, control bytes as
 // their glyphs, so a name in the bank's file carries no terminal codes.
 void PutPlain(const std::string& text) {
   const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-  if (ascii) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::putc('\n', stdout);
-    return;
-  }
-  std::string out;
-  for (unsigned char c : text) {
+  if (ascii) gPending += text;
+  for (unsigned char c : ascii ? std::string() : text) {
     if (c >= 0x20 && c < 0x7F) {
-      out.push_back(static_cast<char>(c));
+      gPending.push_back(static_cast<char>(c));
     } else {
-      AppendUtf8(c == 0 ? U' ' : Cp437ToUnicode(c), out);
+      AppendUtf8(c == 0 ? U' ' : Cp437ToUnicode(c), gPending);
     }
   }
-  out.push_back('\n');
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  gPending.push_back('\n');
+  if (gPending.size() >= kPieceBytes) WritePending();
 }
 
 }  // namespace
@@ -50,7 +55,10 @@ void SayOneOf(const std::string& text, int colour, long linesLeft) {
   }
 }
 
-void FlushSaid() { std::fflush(stdout); }
+void FlushSaid() {
+  WritePending();
+  std::fflush(stdout);
+}
 
 void SayFailure(const std::string& text) {
   FlushSaid();

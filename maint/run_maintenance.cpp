@@ -195,6 +195,9 @@ void RunMaintenance() {
   const double started = MonotonicSeconds();
   try {
     Maintain(date, started);
+  } catch (const ProgramExit&) {
+    FlushSaid();
+    throw;
   } catch (const BasicError& e) {
     SayFailure("error " + std::to_string(e.number) + " (" + e.what() + "); the day's run is not done");
     LogRun("failed with error " + std::to_string(e.number) + " (" + std::string(e.what()) + ")");

@@ -8,10 +8,15 @@
   a run whose notes did not fit (a file-size limit stands in for a full
   disk), and after two runs started together: the files are the model's,
   with every account taxed once and every note written once.
+- The date of a run is the date it started: a run started at 23:59:59 that
+  waits past midnight for the bank (a caller's lock) records that day, and
+  the next day's run is made in full. Run under faketime, with the door
+  linked against shared libraries (the second argument).
 - Run as cron runs it (no terminal, env -i PATH=/usr/bin:/bin, stdin from
   /dev/null, output to a file): plain progress on standard output, one line
   in MAINT.LOG, exit status 0, and 0 again for "already run".
 """
+import fcntl
 import os
 import random
 import re
@@ -25,6 +30,7 @@ import tempfile
 import time
 
 DOOR = os.path.abspath(sys.argv[1])
+CLOCK_DOOR = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
 # Tax 5 % from 10 minutes, interest 10 %.
 SETTINGS = ["DORINFO1.DEF", "E2E Test BBS", "SAM", "SYSOP", "",
             "60", "300", "2000", "60", "1000", "30", "500", "10", "30", "500", "5", "10"]
@@ -264,6 +270,30 @@ def as_cron(folder):
     assert "already run on" in log[1], log[1]
 
 
+def date_at_start(folder):
+    if CLOCK_DOOR is None or shutil.which("faketime") is None:
+        print("skipped date_at_start: no faketime door")
+        return
+    new_bank(folder, account("ANN ABLE", 100), b"")
+
+    def run_at(moment):
+        return subprocess.Popen(["faketime", moment, CLOCK_DOOR, "KELVANE.CFG", "/M"], cwd=folder,
+                                env=dict(CRON_ENV, TZ="UTC"), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    with open(os.path.join(folder, "ACCOUNTS.DAT"), "r+b") as held:
+        fcntl.lockf(held, fcntl.LOCK_EX)  # a node changing the bank
+        proc = run_at("2026-12-14 23:59:59")
+        time.sleep(2.5)
+        assert proc.poll() is None, "the run did not wait for the bank"
+        fcntl.lockf(held, fcntl.LOCK_UN)
+    assert proc.wait(timeout=60) == 0
+    assert read(folder, "MAINT.DAT").endswith(b"12-14-2026\r\n"), read(folder, "MAINT.DAT")
+    assert run_at("2026-12-15 00:05:00").wait(timeout=60) == 0
+    assert read(folder, "MAINT.DAT").endswith(b"12-15-2026\r\n"), read(folder, "MAINT.DAT")
+    assert read(folder, "ACCOUNTS.DAT") == account("ANN ABLE", 90, note=1), "not taxed on both days"
+
+
 def missing_settings(folder):
     new_bank(folder, b"", b"")
     os.remove(os.path.join(folder, "KELVANE.CFG"))
@@ -275,7 +305,8 @@ def missing_settings(folder):
 
 
 def main():
-    for case in (small_bank, killed_runs, full_disk, overlapping_runs, as_cron, missing_settings):
+    for case in (small_bank, killed_runs, full_disk, overlapping_runs, date_at_start, as_cron,
+                 missing_settings):
         folder = tempfile.mkdtemp(prefix="kvmaint")
         try:
             case(folder)
