@@ -201,6 +201,9 @@ void RunMaintenance() {
   } catch (const BasicError& e) {
     SayFailure("error " + std::to_string(e.number) + " (" + e.what() + "); the day's run is not done");
     LogRun("failed with error " + std::to_string(e.number) + " (" + std::string(e.what()) + ")");
+    // Without a terminal the run's lines are on standard output already;
+    // the screen printed after the failure holds the error's lines alone.
+    if (!ConsoleHasTerminal()) WinClear(gDoor.Window);
     throw;
   }
 }

@@ -302,6 +302,9 @@ def missing_settings(folder):
     assert result.returncode != 0
     assert b"error 53" in result.stderr, result.stderr
     assert b"failed with error 53" in read(folder, "MAINT.LOG")
+    out = result.stdout.decode("utf-8")
+    assert out.count("Kelvane Maintenance") == 1, out  # each line once, the error's after
+    assert out.index("Reading Config File") < out.index("Error  53 !!!!"), out
 
 
 def main():
