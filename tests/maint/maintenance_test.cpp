@@ -155,6 +155,24 @@ TEST_F(MaintenanceTest, DebugLinesAndEveryRecordTaxedWithoutARichMark) {
   EXPECT_EQ(Accounts()[0].NoteWaiting, 1);
 }
 
+// The 16-bit fields are held at their ends; the screen and the notes say
+// what was applied, not what was computed.
+TEST_F(MaintenanceTest, TextsStateTheFiguresApplied) {
+  Limits l;
+  l.taxRich = -10;  // a negative tax gives minutes, up to the cap
+  l.richAccount = 10;
+  l.loanInterest = 3;
+  WriteSettings(l);
+  PutAccounts({With("ANN ABLE", 32000, 0, 32767)});
+  EXPECT_EQ(RunMaint(), 0);
+  EXPECT_TRUE(Shows(transcript(), "  - Taxing ANN ABLE-767 minutes.\r\n"));
+  EXPECT_TRUE(Shows(transcript(), "  - ANN ABLE's loan has gained 0 minutes interest.\r\n"));
+  EXPECT_EQ(ReadWholeFile("MESSAGES.DAT"),
+            EncodeNote(BankNote(1, "You were taxed-767 minutes on your account!")) +
+                EncodeNote(BankNote(1, "Your loan gained an additional 0 minutes of interest!")));
+  EXPECT_EQ(Accounts()[0], With("ANN ABLE", 32767, 0, 32767, 1));
+}
+
 std::vector<uint8_t> Bytes(const std::vector<Account>& accounts) {
   std::vector<uint8_t> out;
   for (const Account& a : accounts) {
