@@ -349,4 +349,14 @@ void FlagNoteWaiting(int16_t n) {
   WriteAccountToDisk(n, a);
 }
 
+void LockBankFiles() {
+  gBank.Accounts.LockAll();
+  gBank.Messages.LockAll();
+}
+
+void UnlockBankFiles() {
+  gBank.Messages.UnlockAll();
+  gBank.Accounts.UnlockAll();
+}
+
 }  // namespace kv

@@ -86,4 +86,13 @@ int32_t StoreNoteFrom(int32_t& next, const Note& note);
 // Sets NoteWaiting on account n, on the record as it stands on disk.
 void FlagNoteWaiting(int16_t n);
 
+// Locks the whole bank for a run that changes it all (the maintenance):
+// ACCOUNTS.DAT, then MESSAGES.DAT, each over its whole length, waiting
+// until every node's record and file locks are released. Nodes then wait
+// at their next lock until UnlockBankFiles. No node holds a lock of one
+// file while it waits for the other, so the order cannot deadlock. Both
+// files must stay open meanwhile: closing either drops its lock.
+void LockBankFiles();
+void UnlockBankFiles();
+
 }  // namespace kv

@@ -33,8 +33,9 @@ std::string Accounts(const BenchBank& bank) {
   std::string bytes;
   for (int i = 1; i <= bank.accounts; ++i) {
     bytes += Padded("CALLER " + std::to_string(i), 25);
-    const int fields[8] = {i % 300, 0, 0, 0, 0, 0, i == bank.noteFor ? 1 : 0, 0};
-    for (int f : fields) Put16(bytes, f);
+    const int plain[8] = {i % 300, 0, 0, 0, 0, 0, i == bank.noteFor ? 1 : 0, 0};
+    const int rich[8] = {1000, 50, 100, 0, 20, -20, 0, 30};
+    for (int f : bank.richWithLoans ? rich : plain) Put16(bytes, f);
   }
   return bytes;
 }
@@ -43,6 +44,10 @@ std::string Notes(const BenchBank& bank) {
   std::string bytes;
   for (int i = 1; i <= bank.notes; ++i) {
     const bool last = i == bank.notes && bank.noteFor != 0;
+    if (!last && bank.freeEvery > 0 && i % bank.freeEvery == 0) {
+      bytes += std::string(4, '\0') + std::string(70, ' ');  // free: to no one, from no one, blank
+      continue;
+    }
     Put16(bytes, last ? bank.noteFor : 1 + i % 500);
     Put16(bytes, last ? 2 : 1 + i % 7);
     bytes += Padded(last ? "Thanks for the minutes, see you on Friday." : "Note number " + std::to_string(i), 70);

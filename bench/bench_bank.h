@@ -13,6 +13,8 @@ struct BenchBank {
   int noteFor = 0;          // the account whose note is the last record (0: none)
   std::string dropFile = "DORINFO1.DEF";
   size_t helpBytes = 0;     // a KVHELP.ASC of about this size (0: none)
+  bool richWithLoans = false;  // every account rich, with a minutes loan and daily counters
+  int freeEvery = 0;        // every freeEvery-th note record is free (0: none)
 };
 
 // A new folder under /tmp holding the bank; returns its path.

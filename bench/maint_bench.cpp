@@ -1,173 +1,189 @@
-// The daily maintenance on a full bank, timed against the plainest job on
-// the same files: every record of ACCOUNTS.DAT and MESSAGES.DAT read and
-// written back once, in order, a record at a time.
+// The daily maintenance on full banks, timed against the physical floor:
+// cp reading and writing the same two files whole (ACCOUNTS.DAT and
+// MESSAGES.DAT), started the same way as the door, from the same helper.
 //
-// The bank: N accounts, each rich and owing a minutes loan, so that every
-// trip writes every record and every account gets two notes; MESSAGES.DAT
-// already holds 100,000 notes. The real door runs "KELVANE.CFG /M" on it;
-// its wall time and peak resident memory are measured. N = 8192 and 32767
-// show whether the run grows in step with the number of accounts.
+// The banks: 1,000, 8,192 and 32,767 accounts, each with 10,000 and with
+// 100,000 notes in MESSAGES.DAT (every tenth record free). Every account is
+// rich and owes a minutes loan, so every record changes and every account
+// gets two notes: the free records are filled and the rest appended. The
+// real door runs "KELVANE.CFG /M" with its output in a file, as cron runs
+// it; wall time and peak resident memory are measured, the median of a
+// few runs on a bank made afresh each time.
 //
-// Usage: maint_bench <path to kelvane>
+// Usage: maint_bench <path to kelvane> [--runs N]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench_bank.h"
+
 extern char** environ;
 
 namespace {
 
-constexpr int kAccountLength = 41;
-constexpr int kNoteLength = 74;
-constexpr int kNotes = 100000;
-
-void Put16(std::string& out, int value) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
-void WriteFile(const std::string& name, const std::string& bytes) {
-  FILE* f = std::fopen(name.c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
-void MakeBank(int accounts) {
-  std::string settings = "DORINFO1.DEF\r\nBench BBS\r\nSAM\r\nSYSOP\r\n\r\n";
-  for (int v : {60, 30000, 1000, 60, 500, 30, 200, 10, 30, 300, 5, 10}) {
-    settings += std::to_string(v) + "\r\n";
-  }
-  WriteFile("KELVANE.CFG", settings);
-  std::string a;
-  a.reserve(static_cast<size_t>(accounts) * kAccountLength);
-  for (int n = 1; n <= accounts; ++n) {
-    std::string name = "CALLER " + std::to_string(n);
-    name.resize(25, ' ');
-    a += name;
-    for (int v : {1000, 50, 100, 0, 20, -20, 0, 30}) Put16(a, v);
-  }
-  WriteFile("ACCOUNTS.DAT", a);
-  std::string m;
-  m.reserve(static_cast<size_t>(kNotes) * kNoteLength);
-  for (int n = 1; n <= kNotes; ++n) {
-    Put16(m, 1 + n % accounts);
-    Put16(m, 0);
-    m += std::string(70, 'x');
-  }
-  WriteFile("MESSAGES.DAT", m);
-  std::filesystem::remove("MAINT.DAT");
-}
+struct Measured {
+  double wall;
+  long peakKb;
+  int status;
+};
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Every record read and written back, a record at a time.
-double PlainReadAndRewrite() {
-  auto start = std::chrono::steady_clock::now();
-  for (auto [name, length] : {std::pair{"ACCOUNTS.DAT", kAccountLength},
-                              std::pair{"MESSAGES.DAT", kNoteLength}}) {
-    int fd = ::open(name, O_RDWR);
-    std::vector<char> record(static_cast<size_t>(length));
-    for (off_t at = 0; ::pread(fd, record.data(), record.size(), at) == length; at += length) {
-      if (::pwrite(fd, record.data(), record.size(), at) != length) std::abort();
-    }
-    ::close(fd);
-  }
-  return Seconds(start);
-}
-
-struct Measured {
-  double wall;
-  long peakKb;
-};
-
-// Runs the door's maintenance in the current folder.
-Measured RunMaintenance(const char* door) {
+// Runs args in folder with stdin from /dev/null and stdout and stderr to
+// files there, and measures it.
+Measured Spawn(const std::string& folder, const std::vector<std::string>& args) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  char* args[] = {const_cast<char*>(door), const_cast<char*>("KELVANE.CFG"),
-                  const_cast<char*>("/M"), nullptr};
-  auto start = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_addopen(&actions, 1, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (::posix_spawn(&pid, door, &actions, nullptr, args, environ) != 0) std::abort();
+  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "the maintenance run failed\n");
-    std::abort();
-  }
-  return {Seconds(start), usage.ru_maxrss};
+  return {Seconds(start), usage.ru_maxrss, status};
 }
 
-// The door is started from a helper forked before this program grows:
-// until it runs the door, a child shares its parent's pages, and the
-// kernel counts them in the child's peak.
+// The programs are started from a helper forked before this program grows:
+// a child shares its parent's pages until it runs the program, and the
+// kernel counts them in the child's peak. The helper keeps only its own
+// ends of the two pipes, so it ends when this program closes its end, and
+// holds none of this program's output open after that.
 struct Starter {
-  int ask[2], answer[2];
-  void Fork(const char* door) {
-    if (::pipe(ask) != 0 || ::pipe(answer) != 0) std::abort();
-    if (::fork() == 0) {
-      char go;
-      while (::read(ask[0], &go, 1) == 1) {
-        Measured m = RunMaintenance(door);
-        if (::write(answer[1], &m, sizeof m) != sizeof m) std::abort();
-      }
+  int ask = -1, answer = -1;
+  pid_t pid = -1;
+
+  void Fork() {
+    int toHelper[2], fromHelper[2];
+    if (::pipe(toHelper) != 0 || ::pipe(fromHelper) != 0) std::abort();
+    std::fflush(stdout);
+    pid = ::fork();
+    if (pid < 0) std::abort();
+    if (pid == 0) {
+      ::close(toHelper[1]);
+      ::close(fromHelper[0]);
+      Serve(toHelper[0], fromHelper[1]);
       _exit(0);
     }
+    ::close(toHelper[0]);
+    ::close(fromHelper[1]);
+    ask = toHelper[1];
+    answer = fromHelper[0];
   }
-  Measured Run() {
+
+  // In the helper: one request is a length and "folder\0arg\0arg..." text.
+  static void Serve(int in, int out) {
+    size_t length = 0;
+    while (::read(in, &length, sizeof length) == sizeof length) {
+      std::string request(length, '\0');
+      if (::read(in, request.data(), length) != static_cast<ssize_t>(length)) break;
+      std::vector<std::string> words;
+      for (size_t at = 0; at < request.size();) {
+        const size_t end = request.find('\0', at);
+        words.push_back(request.substr(at, end - at));
+        at = end + 1;
+      }
+      const std::string folder = words.front();
+      words.erase(words.begin());
+      const Measured m = Spawn(folder, words);
+      if (::write(out, &m, sizeof m) != sizeof m) break;
+    }
+  }
+
+  Measured Run(const std::string& folder, const std::vector<std::string>& args) {
+    std::string request = folder;
+    for (const std::string& a : args) request += '\0' + a;
+    request += '\0';
+    const size_t length = request.size();
     Measured m{};
-    if (::write(ask[1], "g", 1) != 1 || ::read(answer[0], &m, sizeof m) != sizeof m) std::abort();
+    if (::write(ask, &length, sizeof length) != sizeof length ||
+        ::write(ask, request.data(), length) != static_cast<ssize_t>(length) ||
+        ::read(answer, &m, sizeof m) != sizeof m) {
+      std::abort();
+    }
     return m;
   }
+
+  void Stop() {
+    ::close(ask);
+    ::close(answer);
+    ::waitpid(pid, nullptr, 0);
+  }
 };
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: maint_bench <kelvane>\n");
+    std::fprintf(stderr, "usage: maint_bench <kelvane> [--runs N]\n");
     return 2;
   }
   const std::string door = std::filesystem::absolute(argv[1]).string();
-
-  const auto folder = std::filesystem::temp_directory_path() / ("kvmaint" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  std::filesystem::current_path(folder);
+  int runs = 5;
+  if (argc >= 4 && std::string(argv[2]) == "--runs") runs = std::max(1, std::atoi(argv[3]));
   Starter starter;
-  starter.Fork(door.c_str());
+  starter.Fork();
 
-  double perAccount[2] = {0, 0};
-  int index = 0;
-  for (int accounts : {8192, 32767}) {
-    MakeBank(accounts);
-    const double plain = PlainReadAndRewrite();
-    const Measured m = starter.Run();
-    const double run = m.wall;
-    const long peakKb = m.peakKb;
-    perAccount[index++] = run / accounts;
-    std::printf("maintenance, %5d accounts + %d notes: %.3f s; plain read and rewrite %.3f s; "
-                "ratio %.2f (goal <= 3); peak RSS %ld kB (goal < 8192)\n",
-                accounts, kNotes, run, plain, run / plain, peakKb);
+  std::printf("%8s %8s %10s %10s %7s %10s %12s\n", "accounts", "notes", "maint ms", "cp ms",
+              "ratio", "peak kB", "ns per byte");
+  bool met = true;
+  for (int accounts : {1000, 8192, 32767}) {
+    for (int notes : {10000, 100000}) {
+      kvbench::BenchBank bank;
+      bank.accounts = accounts;
+      bank.notes = notes;
+      bank.richWithLoans = true;
+      bank.freeEvery = 10;
+      const std::string folder = kvbench::MakeBank(bank);
+      std::filesystem::create_directory(folder + "/copy");
+      std::vector<double> maint, floor;
+      long peakKb = 0;
+      for (int r = 0; r < runs; ++r) {
+        kvbench::ResetBankFiles(folder, bank);
+        std::filesystem::remove(folder + "/MAINT.DAT");
+        floor.push_back(starter.Run(folder, {"/bin/cp", "ACCOUNTS.DAT", "MESSAGES.DAT", "copy/"}).wall);
+        const Measured m = starter.Run(folder, {door, "KELVANE.CFG", "/M"});
+        if (!WIFEXITED(m.status) || WEXITSTATUS(m.status) != 0) {
+          std::fprintf(stderr, "the maintenance run failed in %s\n", folder.c_str());
+          return 1;
+        }
+        maint.push_back(m.wall);
+        peakKb = std::max(peakKb, m.peakKb);
+      }
+      const double bytes = static_cast<double>(accounts) * 41 + static_cast<double>(notes) * 74;
+      const double ratio = Median(maint) / Median(floor);
+      met = met && ratio <= 3 && peakKb < 8192;
+      std::printf("%8d %8d %10.2f %10.2f %7.2f %10ld %12.2f\n", accounts, notes, Median(maint) * 1e3,
+                  Median(floor) * 1e3, ratio, peakKb, Median(maint) / bytes * 1e9);
+      std::fflush(stdout);
+      kvbench::RemoveBank(folder);
+    }
   }
-  std::printf("maintenance time per account: %.2f us at 8192, %.2f us at 32767 accounts\n",
-              perAccount[0] * 1e6, perAccount[1] * 1e6);
-  std::filesystem::current_path("/");
-  std::filesystem::remove_all(folder);
+  starter.Stop();
+  std::printf("goals: at most 3 times cp at every size, peak under 8192 kB: %s\n", met ? "met" : "NOT met");
   return 0;
 }

@@ -37,10 +37,10 @@ std::optional<std::string> LastMaintenanceDate() {
   return date;
 }
 
-void WriteMaintDat(bool recreated) {
-  const std::string first = std::string(recreated ? "Kelvane Version " : "Kelvane ") + kVersionTag;
-  const std::string second = recreated ? "Maintenance was last run on:" : "Maintenance last run on:";
-  WriteWholeFile(kMaintDat, first + "\r\n" + second + "\r\n" + DateText() + "\r\n");
+void WriteMaintDat(const std::string& date) {
+  // Not synced: it is written while MAINT.JNL still holds the date, so a
+  // run killed meanwhile is finished, MAINT.DAT included, by the next.
+  WriteWholeFile(kMaintDat, std::string("Kelvane ") + kVersionTag + "\r\nMaintenance last run on:\r\n" + date + "\r\n");
 }
 
 }  // namespace kv

@@ -11,8 +11,7 @@ namespace kv {
 // fewer than three lines or line 3 is no mm-dd-yyyy date.
 std::optional<std::string> LastMaintenanceDate();
 
-// Writes MAINT.DAT for today: the form of a finished run, or (recreated)
-// the form written when the file was missing.
-void WriteMaintDat(bool recreated);
+// Records the date of a finished run: MAINT.DAT written anew.
+void WriteMaintDat(const std::string& date);
 
 }  // namespace kv

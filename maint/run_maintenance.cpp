@@ -1,15 +1,9 @@
-// The daily maintenance run.
-//
-// The passes are made as few trips over ACCOUNTS.DAT as give the same
-// screen and the same files: resetting the day's counters, freeing empty
-// accounts and taxing print nothing between them but their headings, so
-// they are one trip, each record reset, freed and taxed in turn; the
-// interest, whose lines follow every tax line, is a second trip. Notes go
-// into MESSAGES.DAT from the first free record on, found once and then
-// followed, never by a scan from record 1 for each note.
+// The daily maintenance run: the screen in its steps' order around one
+// locked read, compute and write of the bank.
 #include "maint/run_maintenance.h"
 
-#include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "bank/account_file.h"
@@ -20,22 +14,21 @@
 #include "doorkit/door_state.h"
 #include "doorkit/number_text.h"
 #include "driver/local_screen.h"
+#include "maint/after_run.h"
+#include "maint/day_passes.h"
 #include "maint/maint_dat.h"
+#include "maint/maint_journal.h"
+#include "maint/maint_report.h"
+#include "maint/write_back.h"
 #include "platform/build_info.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "report/bank_report.h"
 
 namespace kv {
 
 namespace {
 
 const char* const kSquare = "\xFE";  // the small square of code page 437
-
-void Say(const std::string& text, int colour) {
-  SetLocalColour(colour, 0);
-  LocalWrite(text, 1);
-}
 
 void Banner() {
   WinClear(gDoor.Window);
@@ -47,144 +40,173 @@ void Banner() {
   Say("", 14);
 }
 
-// tax or interest: the whole number times the 32-bit fraction, formed
-// exactly and taken to the nearest whole number (half to even).
-int32_t Charge(int16_t amount, float fraction) {
-  return static_cast<int32_t>(RoundHalfEven(static_cast<double>(amount) * fraction)) + 0;
-}
-
-int16_t Clamped(int32_t value) {
-  return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, 32767));
-}
-
-std::string Name(const Account& a) { return TrimSpaces(a.AcctName); }
-
-bool IsEmpty(const Account& a) {
-  return a.TimeBalance == 0 && a.KiloBalance == 0 && a.TimeLoan == 0 && a.KiloLoan == 0 &&
-         a.NoteWaiting == 0;
-}
-
-struct Run {
-  float taxRich = 0;
-  float loanInterest = 0;
-  int32_t nextNote = 1;  // the first MESSAGES.DAT record that may be free
-  MaintenanceDay day;    // what the run did, for the bank's report
-};
-
-// Leaves the bank's note on account n; its record, locked by the caller,
-// is flagged once the note is stored.
-void Notify(Run& run, int16_t n, Account& a, const std::string& text) {
-  Note note;
-  note.ToAcct = n;
-  note.FromAcct = 0;
-  note.NoteText = FitText(text, kNoteTextWidth);
-  StoreNoteFrom(run.nextNote, note);
-  a.NoteWaiting = 1;
-}
-
-// Reset, free, tax: the first three passes for one record.
-void ResetFreeTax(Run& run, int16_t n, Account& a) {
-  a.TimeDepositedToday = 0;
-  a.TimeWithdrawnToday = 0;
-  a.KiloWithdrawnToday = 0;
-  if (IsEmpty(a) && TrimSpaces(a.AcctName) != "DELETED") ++run.day.Freed;
-  if (IsEmpty(a)) a = Account{FitText("DELETED", kAcctNameWidth)};
-  if (a.TimeBalance < gBank.Settings.RichAccount) return;
-  SetLocalColour(8, 0);
-  if (gBank.DebugMode == 1) LocalWrite(std::string(kSquare) + " DEBUG:  TaxRich=" + NumberItem(run.taxRich), 1);
-  SetLocalColour(7, 0);
-  const int32_t tax = Charge(a.TimeBalance, run.taxRich);
-  LocalWrite("  - Taxing " + Name(a) + NumberText(tax) + " minutes.", 1);
-  run.day.Taxed += a.TimeBalance - Clamped(a.TimeBalance - tax);
-  a.TimeBalance = Clamped(a.TimeBalance - tax);
-  Notify(run, n, a, "You were taxed" + NumberText(tax) + " minutes on your account!");
-}
-
-void ChargeInterest(Run& run, int16_t n, Account& a) {
-  if (a.TimeLoan <= 0) return;
-  const int32_t interest = Charge(a.TimeLoan, run.loanInterest);
-  SetLocalColour(7, 0);
-  LocalWrite("  - " + Name(a) + "'s loan has gained" + NumberText(interest) + " minutes interest.",
-             1);
-  run.day.Interest += Clamped(a.TimeLoan + interest) - a.TimeLoan;
-  a.TimeLoan = Clamped(a.TimeLoan + interest);
-  Notify(run, n, a, "Your loan gained an additional" + NumberText(interest) +
-                        " minutes of interest!");
-}
-
-// One trip over every record, each changed by step under its lock.
-void EveryRecord(Run& run, void (*step)(Run&, int16_t, Account&)) {
-  for (int32_t n = 1; n <= gBank.NumAccounts; ++n) {
-    const auto record = static_cast<int16_t>(n);
-    UpdateAccount(record, [&](Account& a) {
-      step(run, record, a);
-      return true;
-    });
-  }
-}
-
 void DebugLine(const std::string& name, double value) {
-  LocalWrite(std::string(kSquare) + " DEBUG: " + name + "=" + NumberItem(value), 1);
+  Say(std::string(kSquare) + " DEBUG: " + name + "=" + NumberItem(value), 8);
 }
 
-// Stops the run when it was made today already; records today's date at
-// once when MAINT.DAT is missing or unreadable, so a run broken off is
-// not repeated the same day.
-void CheckLastRun() {
-  Say("  - Checking when Maintenance was last run", 7);
-  if (!PathExists("MAINT.DAT")) {
-    Say("ERROR:  Maintenace file missing - recreating file and continuing...", 31);
-    SetLocalColour(7, 0);
-    WriteMaintDat(true);
-    return;
-  }
-  const auto last = LastMaintenanceDate();
-  if (!last) {
-    WriteMaintDat(false);
-  } else if (*last == DateText()) {
-    Say("Maintenance has already been run today - aborting. . .", 28);
-    SetLocalColour(7, 0);
-    EndProgram(0);
-  }
+std::string Count(int64_t n) { return std::to_string(n); }
+
+std::string Seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f s", s);
+  return text;
 }
 
-}  // namespace
+// Makes the writes of a run broken off that MAINT.JNL promised, records
+// its date and removes the journal. Returns the date, or none.
+std::optional<std::string> FinishBrokenRun() {
+  std::optional<Journal> j = ReadJournal();
+  if (!j) return std::nullopt;
+  Say("  - Finishing the run of " + j->date + " that was broken off", 7);
+  const DayResult day = ComputeDay(j->accounts, j->figures);
+  int32_t accounts = 0, notes = 0;
+  if (j->phase < JournalPhase::kAccountsWritten) accounts = FinishAccounts(j->accounts, day.after);
+  MarkJournal(JournalPhase::kAccountsWritten);
+  if (j->phase < JournalPhase::kNotesWritten) notes = FinishNotes(j->freeNotes, j->notesBefore, day.notes);
+  MarkJournal(JournalPhase::kNotesWritten);
+  WriteMaintDat(j->date);
+  DropJournal();
+  Say("    " + Count(accounts) + " accounts and " + Count(notes) + " notes were still to be written.", 7);
+  LogRun("finished the run of " + j->date + " that was broken off: " + Count(accounts) +
+         " accounts and " + Count(notes) + " notes written");
+  return j->date;
+}
 
-void RunMaintenance() {
+// The screen lines of the passes, as a pass at a time prints them.
+void ShowPasses(const DayResult& day, const DayFigures& figures) {
+  Say("Resetting Daily Limits...", 15);
+  Say("Deleting Zero-Based Accounts...", 15);
+  Say("Taxing Rich Accounts...", 15);
+  FlushSaid();
+  const bool debug = gBank.DebugMode == 1;
+  long left = 1;  // the interest heading
+  for (const DayNote& note : day.notes) left += debug && note.kind == NoteKind::kTax ? 2 : 1;
+  bool interest = false;
+  std::string line;
+  for (const DayNote& note : day.notes) {
+    if (note.kind == NoteKind::kInterest && !interest) {
+      SayOneOf("Adding Interest on Loans...", 15, left--);
+      interest = true;
+    }
+    const char* name = reinterpret_cast<const char*>(day.after.data()) +
+                       static_cast<size_t>(note.to - 1) * kAccountLength;
+    size_t length = kAcctNameWidth;
+    while (length > 0 && name[length - 1] == ' ') --length;
+    if (note.kind == NoteKind::kTax) {
+      if (debug) SayOneOf(std::string(kSquare) + " DEBUG:  TaxRich=" + NumberItem(figures.taxRich), 8, left--);
+      line.assign("  - Taxing ").append(name, length).append(MinutesText(note.minutes)).append(" minutes.");
+    } else {
+      line.assign("  - ").append(name, length).append("'s loan has gained");
+      line.append(MinutesText(note.minutes)).append(" minutes interest.");
+    }
+    SayOneOf(line, 7, left--);
+  }
+  if (!interest) Say("Adding Interest on Loans...", 15);
+  FlushSaid();
+}
+
+// The day's run, under the bank's lock: read, compute, promise, write.
+DaySummary RunDay(const std::string& date, const DayFigures& figures) {
+  Say("  - Opening accounts", 7);
+  Journal j;
+  j.date = date;
+  j.figures = figures;
+  j.accounts = gBank.Accounts.ReadAll();
+  j.notesBefore = gBank.Messages.Count();
+  j.freeNotes = FreeNoteRecords(NotesDue(j.accounts, figures));
+  WriteJournal(j);
+  const auto accounts = static_cast<int32_t>(j.accounts.size() / kAccountLength);
+  const DayResult day = ComputeDay(std::move(j.accounts), figures);
+  ShowPasses(day, figures);
+  WriteAccounts(day.after);
+  MarkJournal(JournalPhase::kAccountsWritten);
+  WriteNotes(j.freeNotes, j.notesBefore, day.notes);
+  MarkJournal(JournalPhase::kNotesWritten);
+  WriteMaintDat(date);
+  DropJournal();
+  DaySummary summary;
+  summary.date = date;
+  summary.accounts = accounts;
+  summary.totals = day.totals;
+  summary.notesWritten = static_cast<int32_t>(day.notes.size());
+  return summary;
+}
+
+void ShowResult(const DaySummary& s) {
+  const DayTotals& t = s.totals;
+  const std::string text = Count(s.accounts) + " accounts: " + Count(t.taxed) + " taxed " +
+                           Count(t.taxMinutes) + " minutes, " + Count(t.charged) +
+                           " loans charged " + Count(t.interestMinutes) + " minutes interest, " +
+                           Count(t.freed) + " freed, " + Count(s.notesWritten) +
+                           " notes written, in " + Seconds(s.seconds);
+  Say("  " + text + ".", 7);
+  LogRun("run of " + s.date + ": " + text);
+}
+
+[[noreturn]] void Maintain(const std::string& date, double started) {
   Banner();
   Say("Running Maintenance. . .", 14);
   Say("  - Reading Config File", 7);
   ReadBankSettings(1);
   Say("  - Figuring tax", 7);
-  BankSettings& s = gBank.Settings;
+  const BankSettings& s = gBank.Settings;
   if (gBank.DebugMode == 1) {
-    SetLocalColour(8, 0);
     DebugLine("TaxRich", s.TaxRich);
     DebugLine("RichAccount%", s.RichAccount);
     DebugLine("LoanInterest", s.LoanInterest);
-    SetLocalColour(7, 0);
   }
-  Run run;
-  run.taxRich = static_cast<float>(double{s.TaxRich} / 100.0);
-  run.loanInterest = static_cast<float>(double{s.LoanInterest} / 100.0);
-  CheckLastRun();
-
-  Say("  - Opening accounts", 7);
+  DayFigures figures;
+  figures.taxRich = static_cast<float>(double{s.TaxRich} / 100.0);
+  figures.loanInterest = static_cast<float>(double{s.LoanInterest} / 100.0);
+  figures.richAccount = s.RichAccount;
+  Say("  - Checking when Maintenance was last run", 7);
+  FlushSaid();
   OpenBankFiles();
-  run.nextNote = FirstFreeNote();
-  Say("Resetting Daily Limits...", 15);
-  Say("Deleting Zero-Based Accounts...", 15);
-  Say("Taxing Rich Accounts...", 15);
-  EveryRecord(run, ResetFreeTax);
-  Say("Adding Interest on Loans...", 15);
-  EveryRecord(run, ChargeInterest);
-
+  // Held to the end: the date is checked and recorded under it.
+  LockBankFiles();
+  const bool hadMaintDat = PathExists("MAINT.DAT");
+  std::optional<std::string> last = FinishBrokenRun();
+  if (hadMaintDat) last = LastMaintenanceDate();
+  if (last == date) {
+    CloseBankFiles();
+    Say("Maintenance has already been run today - aborting. . .", 28);
+    SetLocalColour(7, 0);
+    LogRun("already run on " + date);
+    FlushSaid();
+    EndProgram(0);
+  }
+  if (!hadMaintDat) Say("ERROR:  Maintenace file missing - recreating file and continuing...", 31);
+  DaySummary summary = RunDay(date, figures);
+  UnlockBankFiles();
   CloseBankFiles();
-  WriteMaintDat(false);
+  summary.seconds = MonotonicSeconds() - started;
   Say(". . . ALL DONE!", 13);
+  ShowResult(summary);
   SetLocalColour(7, 0);
-  ReportAfterMaintenance(run.day);
+  FlushSaid();
+  AfterMaintenance(summary);
   EndProgram(0);
+}
+
+}  // namespace
+
+void RunMaintenance() {
+  // The run is the day's on which it started, however long it waits.
+  const std::string date = DateText();
+  const double started = MonotonicSeconds();
+  try {
+    Maintain(date, started);
+  } catch (const ProgramExit&) {
+    FlushSaid();
+    throw;
+  } catch (const BasicError& e) {
+    SayFailure("error " + std::to_string(e.number) + " (" + e.what() + "); the day's run is not done");
+    LogRun("failed with error " + std::to_string(e.number) + " (" + std::string(e.what()) + ")");
+    // Without a terminal the run's lines are on standard output already;
+    // the screen printed after the failure holds the error's lines alone.
+    if (!ConsoleHasTerminal()) WinClear(gDoor.Window);
+    throw;
+  }
 }
 
 }  // namespace kv

@@ -164,13 +164,16 @@ bool RecordFile::Read(int32_t n, uint8_t* buf) const {
   return true;
 }
 
-void RecordFile::Write(int32_t n, const uint8_t* buf) {
+void RecordFile::Write(int32_t n, const uint8_t* buf) { WriteMany(n, 1, buf); }
+
+void RecordFile::WriteMany(int32_t n, int32_t count, const uint8_t* buf) {
   if (fd_ < 0) RaiseError(52, "file not open");
   if (n < 1) RaiseError(63, "bad record number");
   off_t at = static_cast<off_t>(n - 1) * length_;
+  const size_t size = static_cast<size_t>(count) * static_cast<size_t>(length_);
   size_t done = 0;
-  while (done < static_cast<size_t>(length_)) {
-    ssize_t put = ::pwrite(fd_, buf + done, length_ - done, at + static_cast<off_t>(done));
+  while (done < size) {
+    ssize_t put = ::pwrite(fd_, buf + done, size - done, at + static_cast<off_t>(done));
     if (put < 0) {
       if (errno == EINTR) continue;
       int err = errno;

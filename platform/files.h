@@ -88,6 +88,9 @@ class RecordFile {
   int32_t ReadMany(int32_t n, int32_t count, uint8_t* buf) const;
   // All whole records, in one read.
   std::vector<uint8_t> ReadAll() const;
+  // Writes count records from record n on from buf, in one write where the
+  // system allows; a failure is reported and cut back as Write's.
+  void WriteMany(int32_t n, int32_t count, const uint8_t* buf);
 
   // Exclusive locks, waiting until they are granted.
   void LockRecord(int32_t n);

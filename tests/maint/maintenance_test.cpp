@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "bank/account_file.h"
+#include "maint/day_passes.h"
+#include "maint/write_back.h"
 #include "platform/fake_platform.h"
 #include "tests/bank/call_fixture.h"
 #include "tests/bank/shared_barrier.h"
@@ -151,6 +153,103 @@ TEST_F(MaintenanceTest, DebugLinesAndEveryRecordTaxedWithoutARichMark) {
                        "\xFE DEBUG: LoanInterest= 5 \r\n"));
   EXPECT_TRUE(Shows(t, "\xFE DEBUG:  TaxRich= .05 \r\n  - Taxing DELETED 0 minutes.\r\n"));
   EXPECT_EQ(Accounts()[0].NoteWaiting, 1);
+}
+
+// The 16-bit fields are held at their ends; the screen and the notes say
+// what was applied, not what was computed.
+TEST_F(MaintenanceTest, TextsStateTheFiguresApplied) {
+  Limits l;
+  l.taxRich = -10;  // a negative tax gives minutes, up to the cap
+  l.richAccount = 10;
+  l.loanInterest = 3;
+  WriteSettings(l);
+  PutAccounts({With("ANN ABLE", 32000, 0, 32767)});
+  EXPECT_EQ(RunMaint(), 0);
+  EXPECT_TRUE(Shows(transcript(), "  - Taxing ANN ABLE-767 minutes.\r\n"));
+  EXPECT_TRUE(Shows(transcript(), "  - ANN ABLE's loan has gained 0 minutes interest.\r\n"));
+  EXPECT_EQ(ReadWholeFile("MESSAGES.DAT"),
+            EncodeNote(BankNote(1, "You were taxed-767 minutes on your account!")) +
+                EncodeNote(BankNote(1, "Your loan gained an additional 0 minutes of interest!")));
+  EXPECT_EQ(Accounts()[0], With("ANN ABLE", 32767, 0, 32767, 1));
+}
+
+std::vector<uint8_t> Bytes(const std::vector<Account>& accounts) {
+  std::vector<uint8_t> out;
+  for (const Account& a : accounts) {
+    const std::string b = EncodeAccount(a);
+    out.insert(out.end(), b.begin(), b.end());
+  }
+  return out;
+}
+
+// A run broken off while it wrote the accounts, finished by the next: each
+// record as the break and the nodes on line since may have left it.
+TEST_F(MaintenanceTest, FinishingAccountsWritesWhatIsMissingOnce) {
+  Account rich = With("ANN ABLE", 100, 0, 0);
+  rich.TimeDepositedToday = 20;
+  const Account empty = With("BOB EMPTY", 0, 0, 0);
+  const std::vector<Account> before = {rich, rich, rich, rich, empty, empty};
+  DayFigures figures{0.05f, 0.1f, 10};
+  const std::vector<uint8_t> after = ComputeDay(Bytes(before), figures).after;
+  const Account taxed = DecodeAccount(after.data());
+  ASSERT_EQ(taxed.TimeBalance, 95);
+
+  Account depositedSince = rich;  // a node deposited 10 on the record the run had not reached
+  depositedSince.TimeBalance += 10;
+  depositedSince.TimeDepositedToday += 10;
+  Account usedSince = empty;  // a node used the empty account the run was to free
+  usedSince.KiloBalance = 5;
+  std::string torn = EncodeAccount(rich);  // the write cut off at byte 30 of the record
+  const std::string taxedBytes = EncodeAccount(taxed);
+  std::copy(taxedBytes.begin(), taxedBytes.begin() + 30, torn.begin());
+  PutAccounts({rich, taxed, rich, depositedSince, usedSince, empty});
+  OpenBankFiles();
+  gBank.Accounts.Write(3, reinterpret_cast<const uint8_t*>(torn.data()));
+
+  EXPECT_EQ(FinishAccounts(Bytes(before), after), 5);
+  CloseBankFiles();
+  Account wantDeposited = taxed;
+  wantDeposited.TimeBalance = 105;
+  wantDeposited.TimeDepositedToday = 10;
+  Account wantUsed = usedSince;
+  const std::vector<Account> want = {taxed, taxed, taxed, wantDeposited, wantUsed,
+                                     DecodeAccount(after.data() + 5 * kAccountLength)};
+  EXPECT_EQ(Accounts(), want);
+  EXPECT_EQ(Accounts()[5].AcctName, FitText("DELETED", kAcctNameWidth));
+}
+
+// A run broken off while it wrote its notes: the free record 2 and the
+// records after 3 were to take them.
+TEST_F(MaintenanceTest, FinishingNotesWritesEachNoteOnce) {
+  const std::vector<DayNote> notes = {{1, NoteKind::kTax, 5}, {2, NoteKind::kTax, 7},
+                                      {1, NoteKind::kInterest, 3}};
+  const Note kept{4, 1, "kept"};
+  auto bank = [](const DayNote& n) { return Note{n.to, 0, DayNoteText(n)}; };
+  struct Case {
+    const char* what;
+    std::vector<Note> disk;
+    int written;
+    std::vector<Note> want;
+  };
+  const Case cases[] = {
+      {"nothing written", {kept, Note{}, kept}, 3, {kept, bank(notes[0]), kept, bank(notes[1]), bank(notes[2])}},
+      {"the first two written", {kept, bank(notes[0]), kept, bank(notes[1])}, 1,
+       {kept, bank(notes[0]), kept, bank(notes[1]), bank(notes[2])}},
+      {"the free record taken by a node since", {kept, Note{3, 2, "mine"}, kept}, 3,
+       {kept, Note{3, 2, "mine"}, kept, bank(notes[0]), bank(notes[1]), bank(notes[2])}},
+      {"cut off in the second note", {kept, bank(notes[0]), kept, Note{2, 0, "You were"}}, 2,
+       {kept, bank(notes[0]), kept, bank(notes[1]), bank(notes[2])}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutNotes(c.disk);
+    OpenBankFiles();
+    EXPECT_EQ(FinishNotes({2}, 3, notes), c.written);
+    CloseBankFiles();
+    std::string want;
+    for (const Note& n : c.want) want += EncodeNote(n);
+    EXPECT_EQ(ReadWholeFile("MESSAGES.DAT"), want);
+  }
 }
 
 // The run made while two door processes bank: ANN deposits and BOB gives

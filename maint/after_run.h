@@ -1,0 +1,25 @@
+// What follows a day's maintenance run that was done: the one place where
+// the run hands its figures on (the daily report is made from here).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "maint/day_passes.h"
+
+namespace kv {
+
+struct DaySummary {
+  std::string date;         // the date of the run, mm-dd-yyyy
+  int32_t accounts = 0;     // records in ACCOUNTS.DAT
+  DayTotals totals;
+  int32_t notesWritten = 0;
+  double seconds = 0;       // how long the run took
+};
+
+// Called once after a run that did the day's work, with the bank unlocked
+// and its files closed: writes the bank's report, whose failure leaves the
+// run done.
+void AfterMaintenance(const DaySummary& summary);
+
+}  // namespace kv

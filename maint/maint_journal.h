@@ -1,0 +1,50 @@
+// MAINT.JNL: the maintenance run's promise, written whole before the run
+// touches the bank and removed once MAINT.DAT holds the run's date. It
+// holds what the run needs to be made again exactly: its date, its three
+// figures, ACCOUNTS.DAT as the run read it, the number of notes
+// MESSAGES.DAT then held and the free note records the run fills. It
+// carries a check sum: one cut short (the run killed while writing it, or
+// the disk full) is taken as no journal. It is not synced to the disk, as
+// the bank's own writes are not: it guards against a run that is killed or
+// fails, not against the machine losing power.
+//
+// Layout (little-endian): "KVMJRNL1"; the phase byte (offset 8, 0 promised,
+// 1 accounts written, 2 notes written) and three zero bytes; the date (10
+// bytes); two zero bytes; TaxRich and LoanInterest as 32-bit reals;
+// RichAccount% (16 bits) and two zero bytes; the note count, the account
+// count and the free record count (32 bits each); the accounts (41 bytes
+// each); the free record numbers (32 bits each); the check sum (32 bits,
+// FNV-1a over every byte from offset 12 up to it).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "maint/day_passes.h"
+
+namespace kv {
+
+enum class JournalPhase : uint8_t { kPromised = 0, kAccountsWritten = 1, kNotesWritten = 2 };
+
+struct Journal {
+  JournalPhase phase = JournalPhase::kPromised;
+  std::string date;
+  DayFigures figures;
+  int32_t notesBefore = 0;        // whole records in MESSAGES.DAT when the run read it
+  std::vector<uint8_t> accounts;  // ACCOUNTS.DAT when the run read it
+  std::vector<int32_t> freeNotes; // the free records its first notes go to, ascending
+};
+
+// Writes MAINT.JNL whole (61 on a full disk).
+void WriteJournal(const Journal& journal);
+// The journal left by a run broken off; none when there is none. A file
+// that is not a whole journal is removed and taken as none.
+std::optional<Journal> ReadJournal();
+// Records in MAINT.JNL how far the run's writes have come.
+void MarkJournal(JournalPhase phase);
+// Removes MAINT.JNL.
+void DropJournal();
+
+}  // namespace kv
