@@ -167,8 +167,9 @@ TEST_F(DepositTest, KilobytesOnHandAreTheHostsCreditsWithDoor32Sys) {
 }
 
 // A 52-line DOOR.SYS whose line 42 is at the cap the host writes: the
-// balance may be more, so minutes do not move, the caller is told why, and
-// line 42 goes back blank so that the host keeps its balance.
+// balance may be more, so minutes do not move (deposits, withdrawals,
+// loans), the caller is told why, and line 42 goes back blank so that the
+// host keeps its balance.
 TEST_F(DepositTest, MinutesStayPutWhenTheHostsBalanceIsPastTheCap) {
   std::vector<std::string> lines(52, "0");
   lines[0] = "COM0:";
@@ -180,15 +181,18 @@ TEST_F(DepositTest, MinutesStayPutWhenTheHostsBalanceIsPastTheCap) {
   for (const std::string& line : lines) bytes += line + "\r\n";
   WriteWholeFile("DOOR.SYS", bytes);
   WriteSettings(Limits{}, "DOOR.SYS");
-  PutCaller({.timeBalance = 100});
-  FakeType("DT\r \rWT\r \rQ\r");
+  PutCaller({.kiloBalance = 5});
+  FakeType("DT\r \rWT\r \rL\rT\r \rQ\r");  // deposit, withdraw, borrow
   Run("KELVANE.CFG SBBS");
   const std::string& t = transcript();
-  const size_t first = t.find(kMinutesPastCap);
-  ASSERT_NE(first, std::string::npos);
-  EXPECT_NE(t.find(kMinutesPastCap, first + 1), std::string::npos);  // and on withdrawing
+  int told = 0;
+  for (size_t at = t.find(kMinutesPastCap); at != std::string::npos; at = t.find(kMinutesPastCap, at + 1)) {
+    ++told;
+  }
+  EXPECT_EQ(told, 3);
   EXPECT_FALSE(Shows(t, "How much time"));
-  EXPECT_EQ(Accounts()[0].TimeBalance, 100);
+  EXPECT_EQ(Accounts()[0].TimeBalance, 0);
+  EXPECT_EQ(Accounts()[0].TimeLoan, 0);
   std::string left = ReadWholeFile("DOOR.SYS");
   std::vector<std::string> written;
   for (size_t at = 0, end; (end = left.find("\r\n", at)) != std::string::npos; at = end + 2) {
