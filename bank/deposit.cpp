@@ -25,6 +25,11 @@ int16_t Plus(int16_t field, int16_t amount) { return static_cast<int16_t>(field 
 
 void DepositMinutes() {
   const BankSettings& s = gBank.Settings;
+  if (const std::string why = HostMinutesRefusal(); !why.empty()) {
+    DoorPrint(why, 0, 1, 15);
+    DoorPrintPlain("@WAIT@", 1);
+    return;
+  }
   for (;;) {
     NewLines(1);
     DoorPrint("@X0FYou have@X0B" + NumberText(gDoor.TimeLeft) + " @X0Fminutes onhand, with@X0B" +

@@ -136,13 +136,18 @@ void Borrow(int kind) {
       DoorPrint(kNoKilobytesGiven, 0, 1, 15);
       return;
     }
+    if (minutes && !HostMinutesRefusal().empty()) {
+      DoorPrint(HostMinutesRefusal(), 0, 1, 15);
+      return;
+    }
     const int16_t l = AskNumber(minutes ? "How much time would you like to borrow? "
                                         : "How many kilobytes would you like to borrow? ",
                                 minutes ? 3 : 4, 14);
     // The minutes or kilobytes on hand cannot pass what a call or a 16-bit
-    // figure holds.
-    const double most = minutes ? std::min<double>(s.MaxTimeLoan, 1439 - gDoor.TimeLeft)
-                                : std::min<double>(s.MaxKiloLoan, kFieldMax - gBank.KiloLeft);
+    // figure holds, nor minutes what a host that takes them back can store.
+    const double most = minutes
+                            ? std::min({double{s.MaxTimeLoan}, 1439.0 - gDoor.TimeLeft, HostMinutesRoom()})
+                            : std::min<double>(s.MaxKiloLoan, kFieldMax - gBank.KiloLeft);
     if (l > most) {
       DoorPrint("HEY!  Can't you READ?!  We will ONLY loan you a MAXimum of" +
                     NumberText(std::max(0.0, most)) + (minutes ? " minutes today!" : " kilobytes today!"),

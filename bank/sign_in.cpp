@@ -295,7 +295,7 @@ void SignIn() {
     gBank.KiloLeft = Saturate(int32_t{ExitField(kExitDailyKLimit)} - ExitField(kExitTodayK));
     gBank.KiloStart = gBank.KiloLeft;
   } else {
-    gBank.KiloLeft = Saturate(RoundHalfEven(gCaller.ByteLimit));
+    gBank.KiloLeft = Saturate(RoundHalfEven(HostKilobytesOnHand(gCaller.ByteLimit)));
   }
 
   // From here on every way out of the door settles with a QuickBBS board.

@@ -32,6 +32,10 @@ void NothingToWithdraw(const std::string& text) {
 int16_t Plus(int16_t field, int16_t amount) { return static_cast<int16_t>(field + amount); }
 
 void WithdrawMinutes() {
+  if (const std::string why = HostMinutesRefusal(); !why.empty()) {
+    NothingToWithdraw(why);
+    return;
+  }
   const double maxDaily = gBank.Settings.MaxTimeWithdrawDaily;
   while (gBank.Acct.TimeBalance > 0) {
     NewLines(1);
@@ -60,11 +64,12 @@ void WithdrawMinutes() {
       if (a > acct.TimeBalance) {
         return {"You only have " + NumberText(acct.TimeBalance) + " minutes in your account!"};
       }
-      if (left + a > kMostMinutesInCall) {
-        // A call's time is kept as a minute of the day: it cannot hold more
-        // than a day's minutes, so more is not paid out.
-        return {"You may only withdraw a maximum of" +
-                NumberText(std::max(0.0, kMostMinutesInCall - left)) + " minutes!"};
+      // A call's time is kept as a minute of the day: it cannot hold more
+      // than a day's minutes, and a host that takes the bank's moves back
+      // no more than it can store, so more is not paid out.
+      const double most = std::min(kMostMinutesInCall - left, HostMinutesRoom());
+      if (a > most) {
+        return {"You may only withdraw a maximum of" + NumberText(std::max(0.0, most)) + " minutes!"};
       }
       return {};
     };

@@ -106,8 +106,11 @@ struct DoorState {
   // A host that takes the bank's moves back after the call (SBBS): the
   // caller's minutes balance and credits (bytes) there, -1 when unknown,
   // and the net minutes and kilobytes the bank gave (+) or took (-).
+  // HostMinutesCapped is 1 when DOOR.SYS showed the balance only as its
+  // cap (32767), so the exact balance is unknown.
   int HostMode = 0;
   double HostMinutes = -1;
+  int HostMinutesCapped = 0;
   double HostCredits = -1;
   double HostMinutesNet = 0;
   double HostKiloNet = 0;

@@ -15,6 +15,11 @@ namespace {
 
 // More than any call or 16-bit figure holds: no limit.
 constexpr double kUnlimited = 1e9;
+// The host writes the minutes balance on DOOR.SYS line 42 as no more than
+// this, whatever the balance is.
+constexpr double kLine42Cap = 32767;
+// The largest balance the host keeps and reads back (a signed 32-bit count).
+constexpr double kHostMostMinutes = 2147483647;
 
 // Cuts the first word of the line that is head itself (when head ends
 // in '=': that starts with it) out of the line; true when there was one,
@@ -58,9 +63,28 @@ double HostMinutesHeld() {
   return std::max(0.0, Known(gDoor.HostMinutes) + gDoor.HostMinutesNet);
 }
 
+double HostMinutesRoom() {
+  if (!HostMode() || gDoor.HostMinutes < 0) return kUnlimited;
+  return std::max(0.0, kHostMostMinutes - gDoor.HostMinutes - gDoor.HostMinutesNet);
+}
+
+std::string HostMinutesRefusal() {
+  if (!HostMode() || gDoor.DropType != "DOORSYS" || gDoor.HostMinutes >= 0) return "";
+  return gDoor.HostMinutesCapped == 1 ? kMinutesPastCap : kNoMinutesBack;
+}
+
 double HostKilobytesHeld() {
   if (!HostMode()) return kUnlimited;
   return std::max(0.0, std::floor(Known(gDoor.HostCredits) / 1024) + gDoor.HostKiloNet);
+}
+
+double HostKilobytesOnHand(double fromDropFile) {
+  // The drop files that carry the caller's kilobytes: DOOR.SYS line 31,
+  // PCBOARD.SYS of 14.x and CALLINFO.BBS; a local call has its own.
+  const std::string& type = gDoor.DropType;
+  const bool carried = type == "DOORSYS" || type == "PCB14" || type == "WILDCAT" || type == "LOCAL";
+  if (!HostMode() || carried || gDoor.HostCredits < 0) return fromDropFile;
+  return std::floor(gDoor.HostCredits / 1024);
 }
 
 bool HostTakesKilobytesGiven() { return !HostMode() || gDoor.DropType != "DOORSYS"; }
@@ -71,18 +95,37 @@ void HostKilobytesMoved(double kilobytes) { gDoor.HostKiloNet += kilobytes; }
 
 void ReadHostDoorSys(const std::vector<std::string>& lines) {
   if (!HostMode()) return;
+  // Line 31 is the caller's available credits / 1024; CREDITS= wins.
+  if (gDoor.HostCredits < 0 && lines.size() >= 31 && StartsWithDigit(lines[30])) {
+    gDoor.HostCredits = TextValue(lines[30]) * 1024;
+  }
   // Only line 42 carries minutes back to the host: without it (the 31-line
-  // form) the bank may take none, whatever MINUTES= said.
-  gDoor.HostMinutes = lines.size() >= 42 && StartsWithDigit(lines[41]) ? TextValue(lines[41]) : -1;
+  // form) no minutes move, whatever MINUTES= said.
+  if (lines.size() < 42) {
+    gDoor.HostMinutes = -1;
+    return;
+  }
+  if (gDoor.HostMinutes >= 0 || !StartsWithDigit(lines[41])) return;
+  const double shown = TextValue(lines[41]);
+  if (shown >= kLine42Cap) {
+    gDoor.HostMinutesCapped = 1;
+  } else {
+    gDoor.HostMinutes = shown;
+  }
 }
 
 void WriteHostDoorSys(std::vector<std::string>& lines) {
-  if (!HostMode() || lines.size() < 42) return;
-  // Bare digits from the line's first character: the host skips a line 42
-  // that starts with anything else. A balance it did not write stays as
-  // it was.
-  if (gDoor.HostMinutes >= 0) lines[41] = TrimmedNumber(std::max(0.0, gDoor.HostMinutes + gDoor.HostMinutesNet));
+  if (!HostMode() || lines.size() < 31) return;
   if (gDoor.HostKiloNet < 0) lines[29] = NumberItem(TextValue(lines[29]) - gDoor.HostKiloNet);
+  if (lines.size() < 42) return;
+  // Bare digits from the line's first character: the host skips a line 42
+  // that starts with anything else, so a balance the door does not know
+  // exactly (the cap) is handed back blank and the host's stays as it is.
+  if (gDoor.HostMinutes >= 0) {
+    lines[41] = TrimmedNumber(std::max(0.0, gDoor.HostMinutes + gDoor.HostMinutesNet));
+  } else if (gDoor.HostMinutesCapped == 1) {
+    lines[41] = "";
+  }
 }
 
 void WriteModUser() {

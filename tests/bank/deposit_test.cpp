@@ -5,8 +5,10 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "bank/account_file.h"
+#include "doorkit/host_account.h"
 #include "tests/bank/call_fixture.h"
 #include "tests/bank/refusal_case.h"
 
@@ -146,6 +148,59 @@ TEST_F(DepositTest, KilobytesOnHandCanAllGo) {
   EXPECT_EQ(a.KiloBalance, 999);
   EXPECT_EQ(a.KiloWithdrawnToday, -999);
   EXPECT_EQ(a.TimeBalance, 0);
+}
+
+// A host that keeps the caller's kilobytes as credits and a drop file that
+// carries none: the credits are the kilobytes on hand, both on the screen
+// and for the checks, and the deposit goes back through MODUSER.DAT.
+TEST_F(DepositTest, KilobytesOnHandAreTheHostsCreditsWithDoor32Sys) {
+  WriteWholeFile("DOOR32.SYS", "0\r\n0\r\n0\r\nA Board\r\n3\r\nANN ABLE\r\nAnn\r\n30\r\n45\r\n1\r\n1\r\n");
+  WriteSettings(Limits{}, "DOOR32.SYS");
+  FakeType("DK\r501\r500\r \rQ\r");
+  Run("KELVANE.CFG SBBS CREDITS=512000");
+  const std::string& t = transcript();
+  EXPECT_TRUE(Shows(t, "You have 500 kilobytes onhand, with 500 kilobytes available to deposit."));
+  EXPECT_TRUE(Shows(t, "You only have  500 kilobytes on hand!"));
+  EXPECT_TRUE(Shows(t, "You deposited 500 kilobytes, leaving 0 kilobytes left on hand."));
+  EXPECT_EQ(Accounts()[0].KiloBalance, 500);
+  EXPECT_EQ(ReadWholeFile("MODUSER.DAT"), "-512000\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n0\r\n");
+}
+
+// A 52-line DOOR.SYS whose line 42 is at the cap the host writes: the
+// balance may be more, so minutes do not move (deposits, withdrawals,
+// loans), the caller is told why, and line 42 goes back blank so that the
+// host keeps its balance.
+TEST_F(DepositTest, MinutesStayPutWhenTheHostsBalanceIsPastTheCap) {
+  std::vector<std::string> lines(52, "0");
+  lines[0] = "COM0:";
+  lines[9] = "ANN ABLE";
+  lines[18] = "45";
+  lines[19] = "GR";
+  lines[41] = "32767";
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  WriteWholeFile("DOOR.SYS", bytes);
+  WriteSettings(Limits{}, "DOOR.SYS");
+  PutCaller({.kiloBalance = 5});
+  FakeType("DT\r \rWT\r \rL\rT\r \rQ\r");  // deposit, withdraw, borrow
+  Run("KELVANE.CFG SBBS");
+  const std::string& t = transcript();
+  int told = 0;
+  for (size_t at = t.find(kMinutesPastCap); at != std::string::npos; at = t.find(kMinutesPastCap, at + 1)) {
+    ++told;
+  }
+  EXPECT_EQ(told, 3);
+  EXPECT_FALSE(Shows(t, "How much time"));
+  EXPECT_EQ(Accounts()[0].TimeBalance, 0);
+  EXPECT_EQ(Accounts()[0].TimeLoan, 0);
+  std::string left = ReadWholeFile("DOOR.SYS");
+  std::vector<std::string> written;
+  for (size_t at = 0, end; (end = left.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    written.push_back(left.substr(at, end - at));
+  }
+  ASSERT_EQ(written.size(), 52u);
+  EXPECT_EQ(written[41], "");
+  EXPECT_EQ(written[40], "0");
 }
 
 }  // namespace

@@ -186,5 +186,18 @@ TEST_F(CallTest, WithdrawalNeverTakesTheCallPastADaysMinutes) {
   EXPECT_NE(transcript().find("leaving 1439 minutes left on hand."), std::string::npos);
 }
 
+// The host takes the minutes withdrawn into its balance: no more than it
+// can store is paid out, and what is paid out goes back on MODUSER.DAT.
+TEST_F(CallTest, WithdrawalNeverTakesTheHostsBalancePastWhatItStores) {
+  WriteWholeFile("DOOR32.SYS", "0\r\n0\r\n0\r\nA Board\r\n3\r\nANN ABLE\r\nAnn\r\n30\r\n45\r\n1\r\n1\r\n");
+  WriteSettings(Limits{}, "DOOR32.SYS");
+  PutAccount(kCaller, {.timeBalance = 50});
+  FakeType("WT\r20\r7\r \rQ\r");
+  ASSERT_EQ(Run("KELVANE.CFG SBBS MINUTES=2147483640"), 0);
+  EXPECT_TRUE(Shows(transcript(), "You may only withdraw a maximum of 7 minutes!"));
+  EXPECT_EQ(Accounts()[0].TimeBalance, 43);
+  EXPECT_EQ(ReadWholeFile("MODUSER.DAT"), "0\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n7\r\n");
+}
+
 }  // namespace
 }  // namespace kv

@@ -101,6 +101,101 @@ TEST_F(HostAccountTest, DoorSysHandsBackTheBalanceAndTheKilobytesDeposited) {
   EXPECT_EQ(HostMinutesHeld(), 0);
 }
 
+// What the bank may move and what goes back on line 42, from MINUTES=,
+// CREDITS= and the board's own lines 31 and 42. The host writes line 42
+// capped at 32767 and reads it back uncapped: a caller shown at the cap may
+// hold more, so nothing moves and the line goes back blank for the host to
+// skip; MINUTES= gives the exact balance, which then goes back whole.
+TEST_F(HostAccountTest, DoorSysFiguresComeFromTheCommandLineOrLines31And42) {
+  std::vector<std::string> board = SplitLines(Fixture("doorsys-local/DOOR.SYS"), "\n");
+  for (std::string& line : board) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  }
+  ASSERT_EQ(board.size(), 52u);
+  struct Case {
+    const char* options;
+    size_t length;
+    const char* line31;
+    const char* line42;
+    float asked, moved;     // minutes asked for (- deposit) and really moved
+    const char* refusal;    // why no minutes move, or ""
+    const char* written42;  // line 42 handed back (52 lines)
+    double kilobytesHeld;
+  } cases[] = {
+      {"SBBS", 52, "100", "5", -20, -5, "", "0", 100},
+      {"SBBS", 52, "100", "7", 12, 12, "", "19", 100},
+      {"SBBS MINUTES=40000", 52, "100", "32767", -30, -30, "", "39970", 100},
+      {"SBBS MINUTES=40000", 52, "100", "32767", 25, 25, "", "40025", 100},
+      {"SBBS", 52, "100", "32767", -30, 0, kMinutesPastCap, "", 100},
+      {"SBBS CREDITS=10240", 52, "100", "5", 0, 0, "", "5", 10},  // CREDITS= wins
+      {"SBBS CREDITS=1023", 52, "100", "5", 0, 0, "", "5", 0},
+      {"SBBS", 52, "", "5", 0, 0, "", "5", 0},  // no credits given at all
+      {"SBBS MINUTES=30", 31, "100", "", -10, 0, kNoMinutesBack, nullptr, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + " line 42 " + c.line42);
+    std::vector<std::string> lines = board;
+    lines[30] = c.line31;
+    lines[41] = c.line42;
+    lines.resize(c.length);
+    Drop("DOOR.SYS", Lines(lines, "\r\n"), "DOORSYS");
+    std::string line = c.options;
+    ReadHostOptions(line);
+    ReadDropFile();
+    EXPECT_EQ(HostMinutesRefusal(), c.refusal);
+    EXPECT_EQ(HostKilobytesHeld(), c.kilobytesHeld);
+    float minutes = c.asked;
+    AdjustTime(minutes);
+    EXPECT_EQ(minutes, c.moved);
+    HostKilobytesMoved(-10);  // deposited: line 30 grows, in both forms
+    WriteDropFile();
+    const std::vector<std::string> left = SplitLines(Left(), "\r\n");
+    ASSERT_EQ(left.size(), c.length);
+    EXPECT_EQ(TextValue(left[29]), TextValue(board[29]) + 10);
+    if (c.written42 != nullptr) {
+      EXPECT_EQ(left[41], c.written42);
+    }
+  }
+}
+
+// The kilobytes on hand: the drop file's own figure, or, for a drop file
+// that carries none, the host's credits / 1024.
+TEST_F(HostAccountTest, KilobytesOnHandComeFromTheCreditsWhenTheDropFileHasNone) {
+  struct Case {
+    const char* dropType;
+    const char* options;
+    double onHand;
+  } cases[] = {
+      {"DOOR32", "SBBS CREDITS=1048576", 1024}, {"RBBS", "SBBS CREDITS=1048575", 1023},
+      {"PCB121", "SBBS CREDITS=2048", 2},       {"DOOR32", "SBBS", 40},
+      {"DOOR32", "CREDITS=1048576", 40},        {"DOORSYS", "SBBS CREDITS=1048576", 40},
+      {"WILDCAT", "SBBS CREDITS=1048576", 40},  {"PCB14", "SBBS CREDITS=1048576", 40},
+  };
+  for (const Case& c : cases) {
+    ResetDoorState();
+    gDoor.DropType = c.dropType;
+    std::string line = c.options;
+    ReadHostOptions(line);
+    EXPECT_EQ(HostKilobytesOnHand(40), c.onHand) << c.dropType << " " << c.options;
+  }
+}
+
+// Minutes given to the caller end up in the host's balance: no more than it
+// can store, when the balance is known.
+TEST_F(HostAccountTest, MinutesGivenStopWhereTheHostsBalanceIsFull) {
+  std::string line = "SBBS MINUTES=2147483640";
+  ReadHostOptions(line);
+  gDoor.DropType = "DOOR32";
+  EXPECT_EQ(HostMinutesRoom(), 7);
+  HostMinutesMoved(3);
+  EXPECT_EQ(HostMinutesRoom(), 4);
+  HostMinutesMoved(-10);
+  EXPECT_EQ(HostMinutesRoom(), 14);
+  gDoor.HostMinutes = -1;  // a balance only MODUSER.DAT changes
+  EXPECT_GT(HostMinutesRoom(), 1e6);
+  EXPECT_EQ(HostMinutesRefusal(), "");
+}
+
 TEST_F(HostAccountTest, OtherDropFilesLeaveModUserDat) {
   struct Family {
     const char* name;
