@@ -56,7 +56,7 @@ def install(folder):
 
     menu(setup, 1)
     setup.wait_for("Select Your BBS")
-    setup.type(UP + UP + "\r")  # from the first entry up to the last, then one more
+    setup.type(UP * 7 + "\r")  # from the first entry up to the last, then six more
     setup.wait_for("Example:  C:\\RBBS\\DORINFO1.DEF")
     setup.type("/srv/bbs/node1/DORINFO1.DEF\r")
     setup.wait_for("Enter your first name:")
@@ -111,7 +111,7 @@ def install(folder):
     script = os.path.join(folder, "kelvane.sh")
     check(os.stat(script).st_mode & stat.S_IXUSR, "kelvane.sh is executable")
     text = read(script).decode()
-    check("cd %s || exit 1\n./kelvane KELVANE.CFG LOCKED:38400 RBBS \"$@\"\n" % door in text, text)
+    check("cd %s || exit 1\nexec ./kelvane KELVANE.CFG LOCKED:38400 RBBS \"$@\"\n" % door in text, text)
 
     # The BBS runs the launcher: the door starts in its folder on the
     # settings file, and looks for the drop file that line 1 names.
@@ -119,7 +119,6 @@ def install(folder):
     status = call.wait_exit()
     check("Could not find ( /srv/bbs/node1/DORINFO1.DEF )!" in call.output, call.output)
     check(status == 1, "the door's exit code comes back through kelvane.sh: %r" % status)
-    check("Returning to the BBS. . . ." in call.output, call.output)
 
     # The door on the written settings file, in local mode.
     call = Console(DOOR, ["KELVANE.CFG", "LOCAL"], door)
