@@ -65,7 +65,7 @@ void UsageScreen() {
   Say("If you are trying to run Maintenance, make sure the /M is", 13);
   Say("  immediatly following the name of the config. file!", 13);
   Say("", 7);
-  Say("See the instructions, or OPTIONS.DOC for <options>", 12);
+  Say("kelvane --help lists the <options>; KELVANE.DOC explains them", 12);
   SetLocalColour(7, 0);
   LocalWrite("", 1);
   LocalWrite("", 1);
