@@ -91,6 +91,7 @@ void ScanSwitches(const std::vector<std::string>& words) {
     }
     if (w == "/M" || w == "-M" || w == "M") {
       Say(std::string(kSquare) + " MAINT RUN: ON", 7);
+      ErrorsFromMaintenance();
       RunMaintenance();
     }
   }
@@ -160,7 +161,7 @@ int RunKelvane(const std::string& commandLine) {
       RunDoor(commandLine);
       return 0;
     } catch (const BasicError& e) {
-      ErrorHandler(e.number);
+      ErrorHandler(e);
     }
   } catch (const ProgramExit& exit) {
     gDoor.ConfigFile.Close();
