@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/command_help.h"
 #include "app/kelvane_run.h"
 #include "platform/platform.h"
 #include "platform/video.h"
@@ -54,9 +55,11 @@ int main(int argc, char** argv) {
     std::printf("Kelvane %s\n", kv::kVersion);
     return 0;
   }
-  // The usage screen asked for is printed as a command's output, not painted.
-  const bool help = kv::IsHelpWord(first);
-  if (!help && !CallerOnStdio(argc, argv)) kv::ConsoleOpen();
+  if (kv::IsHelpWord(first)) {
+    std::fputs(kv::DoorHelpText(), stdout);
+    return 0;
+  }
+  if (!CallerOnStdio(argc, argv)) kv::ConsoleOpen();
   int code = kv::RunKelvane(CommandLine(argc, argv));
   // The last words of a call (the farewell, "Carrier Dropped...", the
   // time-out) reach the terminal before it is given back. A failed start's
@@ -64,6 +67,6 @@ int main(int argc, char** argv) {
   if (code == 0) kv::ConsolePaint();
   const bool wiped = kv::ConsoleHasTerminal() && !kv::ConsoleHungUp() && kv::ConsoleWipesAtClose();
   kv::ConsoleClose();
-  if (code != 0 || help || wiped) PrintPage();
+  if (code != 0 || wiped) PrintPage();
   return code;
 }

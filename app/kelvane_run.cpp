@@ -66,7 +66,7 @@ void UsageScreen() {
   Say("If you are trying to run Maintenance, make sure the /M is", 13);
   Say("  immediatly following the name of the config. file!", 13);
   Say("", 7);
-  Say("See the instructions, or OPTIONS.DOC for <options>", 12);
+  Say("kelvane --help lists the <options>; KELVANE.DOC explains them", 12);
   SetLocalColour(7, 0);
   LocalWrite("", 1);
   LocalWrite("", 1);
@@ -92,6 +92,7 @@ void ScanSwitches(const std::vector<std::string>& words) {
     }
     if (w == "/M" || w == "-M" || w == "M") {
       Say(std::string(kSquare) + " MAINT RUN: ON", 7);
+      ErrorsFromMaintenance();
       RunMaintenance();
     }
     if (w == "/R" || w == "-R") RunReport();
@@ -164,7 +165,7 @@ int RunKelvane(const std::string& commandLine) {
       RunDoor(commandLine);
       return 0;
     } catch (const BasicError& e) {
-      ErrorHandler(e.number);
+      ErrorHandler(e);
     }
   } catch (const ProgramExit& exit) {
     gDoor.ConfigFile.Close();

@@ -63,6 +63,7 @@ struct BankSettings {
 struct BankState {
   std::string SettingsFile;  // word 1 of the command line
   int DebugMode = 0;
+  int MaintenanceRun = 0;  // 1 in the maintenance run (/M), for the error log
   int QbbsMode = 0;  // 0 none, 1 QuickBBS 2.76, 2 QuickBBS 2.80
   BankSettings Settings;
 

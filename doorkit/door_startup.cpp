@@ -185,6 +185,11 @@ void InitDoor(const std::string& commandLine) {
     EndProgram(1);
   }
 
+  if (!IsFile(name)) {
+    SetLocalColour(12, 0);
+    LocalWrite("Configuration file ( " + name + " ) is not a file: a folder, or a device!", 1);
+    EndProgram(1);
+  }
   gDoor.ConfigFile.Open(name);
   gDoor.DropFilePath = gDoor.ConfigFile.ReadLine();
   gDoor.BoardName = gDoor.ConfigFile.ReadLine();

@@ -25,6 +25,8 @@ class BasicError : public std::runtime_error {
   int number;
 };
 
+// What an error number means, in a few words ("file not found").
+const char* ErrorMeaning(int number);
 // Throws BasicError with the given number.
 [[noreturn]] void RaiseError(int number, const std::string& what);
 

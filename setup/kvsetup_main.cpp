@@ -9,8 +9,20 @@
 #include "setup/kvsetup_run.h"
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "--version") {
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first == "--version") {
     std::printf("kvsetup (Kelvane) %s\n", kv::kVersion);
+    return 0;
+  }
+  if (first == "--help" || first == "-h" || first == "/?") {
+    std::printf(
+        "Usage: kvsetup [settings file]\n"
+        "\n"
+        "The installer, full screen on an 80 x 25 terminal: writes the settings file\n"
+        "(asked for when not given; Esc at that question leaves without a file), the\n"
+        "launchers kelvane.sh and KELVANE.BAT, and for a Linux host kelvane-host.txt,\n"
+        "the lines to paste into the host's configuration. The sysop's manual is\n"
+        "KELVANE.DOC.\n");
     return 0;
   }
   kv::ConsoleOpen();

@@ -20,14 +20,15 @@ namespace {
 constexpr size_t kTypedNameChars = 12;
 
 // Takes the settings file from the command line, or asks for its name;
-// a name that names no file creates it empty at once.
-void ChooseSettingsFile(const std::string& firstArgument) {
+// a name that names no file creates it empty at once. False when the sysop
+// left with Esc at the question: nothing is created.
+bool ChooseSettingsFile(const std::string& firstArgument) {
   if (CanOpenFile(firstArgument)) {
     Print("Reading " + firstArgument + "....");
     LoadSettings(firstArgument);
     gSetup.SettingsFileName = firstArgument;
     Delay(1500);
-    return;
+    return true;
   }
   std::string name;
   while (name.empty()) {
@@ -35,7 +36,8 @@ void ChooseSettingsFile(const std::string& firstArgument) {
     SetColour(3);
     Print("Enter the filename of the config. file to use: ");
     SetColour(7);
-    name = ReadLine(kScreenCols - CursorCol()).substr(0, kTypedNameChars);
+    if (!ReadLineOrEsc(kScreenCols - CursorCol(), name)) return false;
+    name = name.substr(0, kTypedNameChars);
   }
   gSetup.SettingsFileName = name;
   if (CanOpenFile(name)) {
@@ -45,6 +47,7 @@ void ChooseSettingsFile(const std::string& firstArgument) {
   } else {
     CreateEmptyFile(name);
   }
+  return true;
 }
 
 void MainMenu() {
@@ -92,7 +95,10 @@ int RunKvsetup(const std::string& firstArgument, std::string& report) {
     PutPicture(TitlePicture());
     Locate(5, 20);
     SetColour(3);
-    ChooseSettingsFile(firstArgument);
+    if (!ChooseSettingsFile(firstArgument)) {
+      report.clear();
+      return 0;
+    }
     afterwards = "The settings file was left as it was.";
     MainMenu();
 

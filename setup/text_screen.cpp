@@ -126,9 +126,19 @@ std::string ReadKey() {
 
 std::string ReadLine(int maxChars) {
   std::string text;
+  ReadLineOrEsc(maxChars, text, false);
+  return text;
+}
+
+bool ReadLineOrEsc(int maxChars, std::string& text, bool escLeaves) {
+  text.clear();
   for (;;) {
     std::string key = ReadKey();
     unsigned char ch = static_cast<unsigned char>(key[0]);
+    if (ch == 27 && key.size() == 1 && escLeaves) {
+      LineEnd();
+      return false;
+    }
     if (ch == '\r') break;
     if (ch == '\b') {
       if (text.empty()) continue;
@@ -147,7 +157,7 @@ std::string ReadLine(int maxChars) {
     Print(key);
   }
   LineEnd();
-  return text;
+  return true;
 }
 
 void Delay(int milliseconds) { SleepMs(milliseconds); }

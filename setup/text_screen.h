@@ -55,6 +55,9 @@ std::string ReadKey();
 // colours; Backspace takes back the last one, Enter ends it with a line end.
 // Keys that give no character are ignored.
 std::string ReadLine(int maxChars);
+// The same, except that with escLeaves the Esc key ends it at once: false,
+// with text empty. True when Enter ended it.
+bool ReadLineOrEsc(int maxChars, std::string& text, bool escLeaves = true);
 // Waits the given milliseconds.
 void Delay(int milliseconds);
 

@@ -120,8 +120,9 @@ TEST_F(MainMenuTest, ShortSettingsFileIsLoggedAsError62) {
   LogIn("JOHN DOE");
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(ReadWholeFile("KVERROR.LOG"),
-            "Error  62  occurred on 12:00:00, 12-14-2026 while user JOHN DOE was online.\r\n");
-  EXPECT_NE(transcript().find("Error  62 !!!!"), std::string::npos);
+            "Error  62  occurred on 12:00:00, 12-14-2026 while user JOHN DOE was online. "
+            "input past end of file: KELVANE.CFG\r\n");
+  EXPECT_NE(transcript().find("Error  62 !!!!\r\ninput past end of file: KELVANE.CFG\r\n"), std::string::npos);
   EXPECT_NE(transcript().find("*** DOUBLE CHECK THAT YOU ARE PUTTING YOUR CONFIG. FILE FIRST!!! ***"),
             std::string::npos);
   EXPECT_EQ(transcript().find("Error opening a data file!!!"), std::string::npos);
@@ -138,11 +139,13 @@ TEST_F(MainMenuTest, FileNotFoundIsReportedAndLoggedAs53) {
                         "Double check that you specified the config. file first,\r\n"
                         "and that you are in the correct directory.\r\n"
                         "Error  53 !!!!\r\n"
-                        "If this error is persistant, please send me a copy of the KVERROR.LOG file!\r\n"
+                        "file not found: EXITINFO.BBS\r\n"
+                        "The error and its cause are logged in KVERROR.LOG.\r\n"
                         "*** DOUBLE CHECK THAT YOU ARE PUTTING YOUR CONFIG. FILE FIRST!!! ***\r\n");
   EXPECT_NE(first, std::string::npos) << t;
   EXPECT_EQ(ReadWholeFile("KVERROR.LOG"),
-            "Error  53  occurred on 12:00:00, 12-14-2026 while user JOHN DOE was online.\r\n");
+            "Error  53  occurred on 12:00:00, 12-14-2026 while user JOHN DOE was online. "
+            "file not found: EXITINFO.BBS\r\n");
 }
 
 TEST_F(MainMenuTest, ErrorLogLinesAreAppended) {
@@ -153,7 +156,7 @@ TEST_F(MainMenuTest, ErrorLogLinesAreAppended) {
   Run();
   std::string log = ReadWholeFile("KVERROR.LOG");
   EXPECT_EQ(Occurrences(log, "Error  62  occurred on"), 2);
-  EXPECT_NE(log.find("while user B was online.\r\n"), std::string::npos);
+  EXPECT_NE(log.find("while user B was online. input past end of file: KELVANE.CFG\r\n"), std::string::npos);
 }
 
 // Garbage settings files: the door either starts or stops with a logged

@@ -187,6 +187,12 @@ TEST_F(DoorStartupTest, MissingConfigurationEndsTheProgram) {
 // Nobody at the name prompt: the door sleeps a minute at a time and gives
 // up when the keyboard time-out falls due, not a second later; a key
 // typed starts the time-out again.
+TEST_F(DoorStartupTest, ASettingsFileThatIsAFolderIsNamedAsSuch) {
+  std::filesystem::create_directory(dir_ + "/FOLDER.CFG");
+  EXPECT_TRUE(Ends([&] { InitDoor(dir_ + "/FOLDER.CFG LOCAL"); }));
+  EXPECT_EQ(transcript_, "Configuration file ( " + dir_ + "/FOLDER.CFG ) is not a file: a folder, or a device!\r\n");
+}
+
 TEST_F(DoorStartupTest, LocalLogInPromptSleepsUntilItsTimeOut) {
   const double start = MonotonicSeconds();
   EXPECT_TRUE(Init("LOCAL"));

@@ -56,7 +56,7 @@ def install(folder):
 
     menu(setup, 1)
     setup.wait_for("Select Your BBS")
-    setup.type(UP + UP + "\r")  # from the first entry up to the last, then one more
+    setup.type(UP * 7 + "\r")  # from the first entry up to the last, then six more
     setup.wait_for("Example:  C:\\RBBS\\DORINFO1.DEF")
     setup.type("/srv/bbs/node1/DORINFO1.DEF\r")
     setup.wait_for("Enter your first name:")
@@ -113,7 +113,7 @@ def install(folder):
     text = read(script).decode()
     installed = os.path.join(os.path.dirname(os.path.realpath(KVSETUP)), "kelvane")
     check("cd %s || exit 1\ndoor=./kelvane\n[ -x \"$door\" ] || door=%s\n"
-          "\"$door\" KELVANE.CFG LOCKED:38400 RBBS \"$@\"\n" % (door, installed) in text, text)
+          "exec \"$door\" KELVANE.CFG LOCKED:38400 RBBS \"$@\"\n" % (door, installed) in text, text)
 
     # The BBS runs the launcher: the door starts in its folder on the
     # settings file, and looks for the drop file that line 1 names. The
@@ -125,7 +125,6 @@ def install(folder):
         status = call.wait_exit()
         check("Could not find ( /srv/bbs/node1/DORINFO1.DEF )!" in call.output, call.output)
         check(status == 1, "the door's exit code comes back through kelvane.sh: %r" % status)
-        check("Returning to the BBS. . . ." in call.output, call.output)
     os.symlink(DOOR, os.path.join(door, "kelvane"))
 
     # The door on the written settings file, in local mode.

@@ -91,7 +91,13 @@ def help_and_version(folder):
     for word in ("--help", "-h", "/?"):
         out = subprocess.run([DOOR, word], cwd=folder, capture_output=True, text=True, timeout=10)
         check(out.returncode == 0, "%s: exit status %r" % (word, out.returncode))
-        check("KELVANE.EXE <full path> **ConfigFile** </M> <options>" in out.stdout, out.stdout)
+        lines = out.stdout.splitlines()
+        # Every word the door understands has a line of its own.
+        for w in ("/M", "/D", "/X1", "LOCAL", "PCB121", "DOORSYS", "WILDCAT", "RBBS", "DOOR32", "<path>",
+                  "LOCKED:", "IRQ=", "ADDR=&H", "PS2", "NETWORK", "STDIO", "SOCKET=", "UTF8", "SBBS",
+                  "MINUTES=", "CREDITS=", "NOREADBACK", "BANKGAME", "SHELL"):
+            check(any(line.startswith("  " + w) for line in lines), "%s: no line for %s" % (word, w))
+        check("OPTIONS.DOC" not in out.stdout, out.stdout)
     out = subprocess.run([DOOR, "--version"], capture_output=True, text=True, timeout=10)
     check(out.returncode == 0 and out.stdout == "Kelvane 1.00\n", repr(out.stdout))
 

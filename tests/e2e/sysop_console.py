@@ -26,7 +26,7 @@ PROMPT = "(500 Min. Left) What?"  # the screen reads without trailing blanks
 def start(folder, term, alternate_screen=False):
     with open(os.path.join(folder, "KELVANE.CFG"), "w", newline="") as f:
         f.write("\r\n".join(SETTINGS) + "\r\n")
-    door = Tmux([DOOR, "KELVANE.CFG", "LOCAL"], folder, term,
+    door = Tmux([DOOR, "KELVANE.CFG", "LOCAL", "SHELL"], folder, term,
                 env={"SHELL": "/bin/sh", "PS1": "kvshell$ ", "HOME": folder},
                 alternate_screen=alternate_screen)
     door.wait_for("Please enter your full complete name")
@@ -196,7 +196,7 @@ def whole_session(folder):
 def shell_that_cannot_start(folder):
     with open(os.path.join(folder, "KELVANE.CFG"), "w", newline="") as f:
         f.write("\r\n".join(SETTINGS) + "\r\n")
-    door = Tmux([DOOR, "KELVANE.CFG", "LOCAL"], folder, "xterm", env={"SHELL": "/no/such/shell"})
+    door = Tmux([DOOR, "KELVANE.CFG", "LOCAL", "SHELL"], folder, "xterm", env={"SHELL": "/no/such/shell"})
     try:
         door.wait_for("Please enter your full complete name")
         door.type("Jane Roe")

@@ -17,8 +17,8 @@ DOWN = "\x1bOB"
 class Console:
     """The program on a terminal, and what that terminal shows."""
 
-    def __init__(self, program, args, cwd, locale="C.UTF-8"):
-        env = dict(os.environ, TERM="xterm", LANG=locale, LC_ALL=locale)
+    def __init__(self, program, args, cwd, locale="C.UTF-8", term="xterm"):
+        env = dict(os.environ, TERM=term, LANG=locale, LC_ALL=locale)
         self.child = pexpect.spawn(program, args, cwd=cwd, env=env, dimensions=(25, 80),
                                    encoding="utf-8", codec_errors="replace")
         self.screen = pyte.Screen(80, 25)

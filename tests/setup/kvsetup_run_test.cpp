@@ -71,6 +71,13 @@ TEST_F(KvsetupRunTest, ATypedNameIsCutToTwelveAndCreatedAtOnce) {
   EXPECT_FALSE(PathExists("MISSING.CFG"));
 }
 
+TEST_F(KvsetupRunTest, EscAtTheFirstQuestionLeavesWithoutAFile) {
+  FakeType("AB\x1b");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(report(), "");
+  EXPECT_TRUE(std::filesystem::is_empty(dir()));
+}
+
 TEST_F(KvsetupRunTest, TheStartScreenShowsTheTitleAndAsksForAName) {
   // Enter alone asks again; a name that cannot be created ends the run
   // with the start screen still showing.
