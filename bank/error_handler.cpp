@@ -12,7 +12,7 @@
 
 namespace kv {
 
-void ErrorHandler(int number) {
+void ErrorHandler(int number, const std::string& logged) {
   int row = 0, column = 0;
   if (WinGetCursor(1, row, column) != 0) WinDefine(1, 0, 1, 1, 25, 80);
   gDoor.Window = 1;
@@ -25,6 +25,7 @@ void ErrorHandler(int number) {
     for (int i = 0; i < 3; ++i) ConsoleBeep(800, 150);
   }
   LocalWrite("Error " + NumberText(number) + " !!!!", 1);
+  if (!logged.empty()) LocalWrite(logged, 1);
   LocalWrite("If this error is persistant, please send me a copy of the KVERROR.LOG file!", 1);
   SetLocalColour(31, 0);
   LocalWrite("*** DOUBLE CHECK THAT YOU ARE PUTTING YOUR CONFIG. FILE FIRST!!! ***", 1);
@@ -33,6 +34,7 @@ void ErrorHandler(int number) {
   try {
     AppendTextLine("KVERROR.LOG", "Error " + NumberItem(number) + " occurred on " + TimeOfDay() +
                                       ", " + DateText() + " while user " + name + " was online.");
+    if (!logged.empty()) AppendTextLine("KVERROR.LOG", logged);
   } catch (const BasicError&) {
     LocalWrite("KVERROR.LOG could not be written either.", 1);
   }

@@ -2,8 +2,10 @@
 // screen, appends its line to KVERROR.LOG and ends the program.
 #pragma once
 
+#include <string>
+
 namespace kv {
 
-[[noreturn]] void ErrorHandler(int number);
+[[noreturn]] void ErrorHandler(int number, const std::string& logged = "");
 
 }  // namespace kv

@@ -160,7 +160,7 @@ int RunKelvane(const std::string& commandLine) {
       RunDoor(commandLine);
       return 0;
     } catch (const BasicError& e) {
-      ErrorHandler(e.number);
+      ErrorHandler(e.number, e.logged);
     }
   } catch (const ProgramExit& exit) {
     gDoor.ConfigFile.Close();
