@@ -17,6 +17,7 @@
 #include "doorkit/door_exit.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
+#include "doorkit/number_text.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -83,10 +84,10 @@ void WriteAccountToDisk(int16_t n, const Account& a) {
 
 constexpr int kLockLookMs = 100;
 
-// The lock on file stayed with someone else for kLongestLockWait seconds.
+// The lock on file stayed with someone else for LongestLockWait seconds.
 [[noreturn]] void LockHeldTooLong(const std::string& name) {
   const std::string why = name + " stayed locked by another program for " +
-                          std::to_string(static_cast<int>(kLongestLockWait)) + " seconds";
+                          TrimmedNumber(gBank.LongestLockWait) + " seconds";
   if (!CallUnderway()) RaiseError(70, why);
   try {
     AppendTextLine("KVERROR.LOG", "Caller " + HarmlessText(gCaller.UserName) + " was sent back on " + TimeOfDay() +
@@ -113,13 +114,13 @@ void AdoptCallerRecord(const Account& a) {
 
 void WaitForLock(RecordFile& file, int32_t n) {
   if (file.TryLock(n)) return;
-  const double began = MonotonicSeconds();
-  for (;;) {
-    SleepMs(kLockLookMs);
-    if (file.TryLock(n)) return;
-    const double waited = MonotonicSeconds() - began;
+  // Counted in the looks taken, each a real wait on the lock itself: the
+  // node that holds it goes on at once when it lets go.
+  for (int looks = 1;; ++looks) {
+    if (file.LockWithin(n, kLockLookMs)) return;
+    const double waited = looks * kLockLookMs / 1000.0;
     WatchCallWhileWaiting(waited, false);
-    if (waited >= kLongestLockWait) LockHeldTooLong(file.name());
+    if (waited >= gBank.LongestLockWait) LockHeldTooLong(file.name());
   }
 }
 

@@ -17,14 +17,11 @@
 
 namespace kv {
 
-// The longest wait for a lock that another node or program holds.
-constexpr double kLongestLockWait = 30;
-
 // Takes the exclusive lock on record n of file (0: the whole file). While
-// another node or program holds it, the door looks again ten times a
-// second, and the call ends meanwhile as at a prompt (hang-up, the board's
-// SIGHUP/SIGTERM, the time left, the keyboard time-out). A lock still held
-// after kLongestLockWait seconds sends the caller back to the board with a
+// another node or program holds it, the door waits for it in tenths of a
+// second, and between them the call ends as at a prompt (hang-up, the
+// board's SIGHUP/SIGTERM, the time left, the keyboard time-out). A lock
+// still held after LongestLockWait seconds sends the caller back to the board with a
 // message (nothing is lost: no change was begun) and a line in
 // KVERROR.LOG; without a call (the maintenance) it raises error 70.
 void WaitForLock(RecordFile& file, int32_t n);

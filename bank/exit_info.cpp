@@ -114,6 +114,8 @@ void WriteExitInfo() {
   // Exactly the bytes read, three fields changed: the file neither grows
   // nor shrinks, whatever record length the board uses. Put in place as a
   // new file (a link or a file swapped in meanwhile is not written through).
+  // A file the board took away meanwhile is not made anew.
+  if (!PathExists(gBank.ExitInfoName)) RaiseError(53, gBank.ExitInfoName);
   ReplaceSharedFile(gBank.ExitInfoName, gBank.ExitRecord);
 
   log("DEBUG:  KiloModifier% = " + NumberItem(kiloModifier));

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "platform/file_replace.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -39,7 +40,7 @@ std::optional<std::string> LastMaintenanceDate() {
 void WriteMaintDat(bool recreated) {
   const std::string first = recreated ? "Kelvane Version v1.00" : "Kelvane v1.00";
   const std::string second = recreated ? "Maintenance was last run on:" : "Maintenance last run on:";
-  WriteWholeFile(kMaintDat, first + "\r\n" + second + "\r\n" + DateText() + "\r\n");
+  ReplaceSharedFile(kMaintDat, first + "\r\n" + second + "\r\n" + DateText() + "\r\n");
 }
 
 }  // namespace kv

@@ -101,7 +101,7 @@ void ReplaceSharedFile(const std::string& name, const std::string& bytes) {
   if (exists && S_ISREG(st.st_mode)) {
     if (::access(name.c_str(), W_OK) != 0) Fail(errno, name + " may not be written");
     mode = st.st_mode & 0777;
-    if (st.st_uid != ::geteuid()) mode &= 0644;
+    if (st.st_uid != ::geteuid()) mode &= 0664;
   }
   WriteAndRename(name, name, bytes, mode, nullptr);
 }

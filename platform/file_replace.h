@@ -25,8 +25,9 @@ void ReplaceFile(const std::string& name, const std::string& bytes, bool executa
 // name that is neither a regular file nor a link is refused (70). The new
 // file is the door's own, never given to the old file's owner: it keeps
 // the old file's permissions when that was the door's too, otherwise the
-// old permissions without any write permission for others (the board
-// still reads it), and rw-rw---- when there was none.
+// old permissions without write permission for others (the board still
+// reads it; the group is the door's own), and rw-rw---- when there was
+// none.
 void ReplaceSharedFile(const std::string& name, const std::string& bytes);
 
 // Creates an empty file that does not exist yet (an existing one is left

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "platform/file_replace.h"
 #include "platform/platform.h"
@@ -183,7 +184,16 @@ std::string ReadWholeFile(const std::string& name, size_t most) {
   return bytes;
 }
 
-void WriteWholeFile(const std::string& name, const std::string& bytes) { ReplaceSharedFile(name, bytes); }
+void WriteWholeFile(const std::string& name, const std::string& bytes) {
+  int fd = OpenRegularToWrite(name, O_WRONLY, true);
+  if (::ftruncate(fd, 0) != 0) {
+    int err = errno;
+    ::close(fd);
+    RaiseError(ErrnoToBasic(err), name);
+  }
+  WriteAll(fd, bytes, name);
+  if (::close(fd) != 0) RaiseErrno(name);
+}
 
 // ---- RecordFile ----
 
@@ -296,6 +306,16 @@ bool RecordFile::SetLock(int type, int32_t n) {
 }
 
 bool RecordFile::TryLock(int32_t n) { return SetLock(F_WRLCK, n); }
+
+bool RecordFile::LockWithin(int32_t n, int ms) {
+  constexpr int kLookMs = 10;
+  for (int waited = 0;; waited += kLookMs) {
+    if (TryLock(n)) return true;
+    if (waited >= ms) return false;
+    struct timespec pause {0, kLookMs * 1000000L};
+    ::nanosleep(&pause, nullptr);
+  }
+}
 void RecordFile::Unlock(int32_t n) { SetLock(F_UNLCK, n); }
 
 }  // namespace kv

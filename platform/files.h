@@ -75,7 +75,10 @@ void AppendTextLine(const std::string& name, const std::string& line);
 // a regular file, 62 when it holds more than most bytes.
 std::string ReadWholeFile(const std::string& name, size_t most = SIZE_MAX);
 
-// Replaces a file with the given bytes, as ReplaceSharedFile does.
+// Writes the bytes over a file in place (creating it when missing); a link
+// or a file that is not regular is refused (70). The door's own files are
+// replaced with ReplaceSharedFile instead, which never writes into a file
+// another user made.
 void WriteWholeFile(const std::string& name, const std::string& bytes);
 
 // A random-access file of fixed-length records, numbered from 1.
@@ -115,6 +118,10 @@ class RecordFile {
   // Takes an exclusive lock on record n (n 0: the whole file) when no
   // other process holds one over it; false at once when one does.
   bool TryLock(int32_t n);
+  // The same, waiting up to ms milliseconds of real time while another
+  // process holds the lock (looking again every 10 ms); false when it is
+  // still held then.
+  bool LockWithin(int32_t n, int ms);
   // Gives the lock on record n (0: the whole file) back.
   void Unlock(int32_t n);
 

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <string>
 
 #include "bank/account_file.h"
@@ -75,14 +77,14 @@ class LockWaitTest : public CallTest {
     ReadAccount(1);
   }
 
-  // Runs body; the seconds the fake clock moved until the call ended, or
-  // -1 when it did not end.
+  // Runs body; the real seconds until the call ended, or -1 when it did
+  // not end.
   static double SecondsUntilTheCallEnds(const std::function<void()>& body) {
-    const double start = MonotonicSeconds();
+    const auto start = std::chrono::steady_clock::now();
     try {
       body();
     } catch (const ProgramExit&) {
-      return MonotonicSeconds() - start;
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     return -1;
   }
@@ -95,17 +97,18 @@ TEST_F(LockWaitTest, WaitGivesWayToTheCallsEnd) {
     const char* what;
     std::function<void()> arrange;
     const char* shown;
-    double within;
+    double within;  // real seconds
   } cases[] = {
       {"hang-up", [] { FakeHangUpConsole(); }, "Carrier Dropped...", 1.0},
       {"time up", [] { gDoor.EndMinute = static_cast<float>(WholeSeconds() / 60); }, "Sorry, but your time is up!",
        1.0},
       {"held too long", [] {},
-       "Sorry, the bank is busy right now and could not finish. Nothing was changed", kLongestLockWait + 1},
+       "Sorry, the bank is busy right now and could not finish. Nothing was changed", 3.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetCall();
+    gBank.LongestLockWait = 1;
     StartLocalCall(60);
     const std::string before = ReadWholeFile("ACCOUNTS.DAT");
     HoldForeignLock("ACCOUNTS.DAT");
@@ -120,8 +123,8 @@ TEST_F(LockWaitTest, WaitGivesWayToTheCallsEnd) {
     CloseBankFiles();
   }
   EXPECT_TRUE(Shows(ReadWholeFile("KVERROR.LOG"),
-                    "Caller ANN ABLE was sent back on 12:00:30, 12-14-2026: ACCOUNTS.DAT stayed locked by "
-                    "another program for 30 seconds."));
+                    "Caller ANN ABLE was sent back on 12:00:00, 12-14-2026: ACCOUNTS.DAT stayed locked by "
+                    "another program for 1 seconds."));
 }
 
 // The whole call: a shared lock held on ACCOUNTS.DAT no longer keeps a
@@ -129,6 +132,7 @@ TEST_F(LockWaitTest, WaitGivesWayToTheCallsEnd) {
 TEST_F(LockWaitTest, ForeignLockSendsTheCallerBackInsteadOfFreezingTheNode) {
   PutAccounts({Named(kCaller, 40)});
   HoldForeignLock("ACCOUNTS.DAT");
+  gBank.LongestLockWait = 1;
   LogIn(kCaller);
   FakeType("Q\r");
   EXPECT_EQ(Run(), 0);
@@ -147,6 +151,7 @@ TEST_F(LockWaitTest, MaintenanceGetsAnErrorForALockHeldTooLong) {
   PutAccounts({Named(kCaller, 40)});
   OpenBankFiles();
   HoldForeignLock("ACCOUNTS.DAT");
+  gBank.LongestLockWait = 1;
   try {
     WaitForLock(gBank.Accounts, 0);
     ADD_FAILURE() << "the lock was taken";

@@ -516,9 +516,9 @@ TEST_F(SignInTest, SetsSysopAndKilobytesOnHand) {
 // still not the sysop.
 TEST_F(SignInTest, ANameCutToTheSysopsNameIsNotTheSysop) {
   gDoor.SysopName = "Sam Sysop";
+  gDoor.DropType = "LOCAL";
   gCaller.UserName = FitText("SAM SYSOP", kAcctNameWidth) + "JR";
-  SignIn();
-  EXPECT_EQ(gBank.AcctNameTrimmed, "SAM SYSOP");
+  EXPECT_THROW(SignIn(), ProgramExit);  // longer than an account name: turned away
   EXPECT_EQ(gDoor.IsSysop, 0);
 }
 

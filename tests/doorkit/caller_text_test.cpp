@@ -63,7 +63,7 @@ TEST_F(CallerTextTest, C1ControlsNeverReachARawLine) {
     RemoteLine line;
     ASSERT_EQ(line.status(), 0);
     DoorPrint(CallerText(name), 0, 0, -5);
-    EXPECT_EQ(ReceivedAtLeast(line, 12), "M?ller ?2J??");
+    EXPECT_EQ(ReceivedAtLeast(line, 13), "M?ller ?2J?q?");
   }
   gDoor.Utf8Caller = 1;
   EXPECT_EQ(HarmlessText(name), name);

@@ -85,7 +85,7 @@ TEST_F(FilesTest, LinksAreNeverWrittenThrough) {
       {"append", [](const std::string& n) { AppendTextLine(n, "line"); }, false},
       {"record", [](const std::string& n) { RecordFile f; f.Open(n, 41); }, false},
       {"replace", [](const std::string& n) { ReplaceSharedFile(n, "ours"); }, true},
-      {"whole", [](const std::string& n) { WriteWholeFile(n, "ours"); }, true},
+      {"whole", [](const std::string& n) { WriteWholeFile(n, "ours"); }, false},
   };
   for (const Writer& w : writers) {
     SCOPED_TRACE(w.what);
@@ -151,7 +151,7 @@ TEST_F(FilesTest, FileMadeBeforehandByAnotherUserIsNotHandedBack) {
   struct stat st {};
   ASSERT_EQ(::stat(moduser.c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, ::geteuid());
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(st.st_mode & 0777, 0664u) << "others may no longer write";
   EXPECT_FALSE(AsNobody([&] {
     int fd = ::open(moduser.c_str(), O_WRONLY | O_TRUNC);
     if (fd < 0) _exit(4);

@@ -231,7 +231,7 @@ TEST_F(DropFilesTest, AFifoForADropFileIsRefusedWithoutWaiting) {
 // file, changes nothing the door writes, and the link's target is never
 // written (the link itself is replaced).
 TEST_F(DropFilesTest, TheWriteBackUsesTheBytesReadAtTheStart) {
-  const std::string board = Fixture("doorsys-remote/DOOR.SYS");
+  const std::string board = Fixture("doorsys-local/DOOR.SYS");
   Drop("DOOR.SYS", board, "DOORSYS");
   ReadDropFile();
   WriteDropFile();
