@@ -12,6 +12,12 @@
 #include <optional>
 #include <vector>
 
+#include "doorkit/call_watch.h"
+#include "doorkit/caller_text.h"
+#include "doorkit/door_exit.h"
+#include "doorkit/door_output.h"
+#include "doorkit/door_state.h"
+#include "doorkit/number_text.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -76,6 +82,24 @@ void WriteAccountToDisk(int16_t n, const Account& a) {
   gBank.Accounts.Write(n, reinterpret_cast<const uint8_t*>(bytes.data()));
 }
 
+constexpr int kLockLookMs = 100;
+
+// The lock on file stayed with someone else for LongestLockWait seconds.
+[[noreturn]] void LockHeldTooLong(const std::string& name) {
+  const std::string why = name + " stayed locked by another program for " +
+                          TrimmedNumber(gBank.LongestLockWait) + " seconds";
+  if (!CallUnderway()) RaiseError(70, why);
+  try {
+    AppendTextLine("KVERROR.LOG", "Caller " + HarmlessText(gCaller.UserName) + " was sent back on " + TimeOfDay() +
+                                      ", " + DateText() + ": " + why + ".");
+  } catch (const BasicError&) {
+    // The caller is told and sent back all the same.
+  }
+  DoorPrint("Sorry, the bank is busy right now and could not finish. Nothing was changed", 0, 1, 12);
+  DoorPrint("by what you were doing. Please try again in a little while.", 0, 1, 12);
+  ExitDoor();
+}
+
 // After the caller's own record was read or written, the working daily
 // counters follow it, so that the next save moves them only by what this
 // call changes from here on.
@@ -87,6 +111,18 @@ void AdoptCallerRecord(const Account& a) {
 }
 
 }  // namespace
+
+void WaitForLock(RecordFile& file, int32_t n) {
+  if (file.TryLock(n)) return;
+  // Counted in the looks taken, each a real wait on the lock itself: the
+  // node that holds it goes on at once when it lets go.
+  for (int looks = 1;; ++looks) {
+    if (file.LockWithin(n, kLockLookMs)) return;
+    const double waited = looks * kLockLookMs / 1000.0;
+    WatchCallWhileWaiting(waited, false);
+    if (waited >= gBank.LongestLockWait) LockHeldTooLong(file.name());
+  }
+}
 
 std::string FitText(const std::string& text, size_t width) {
   std::string out = text.substr(0, std::min(text.size(), width));

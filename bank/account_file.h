@@ -5,7 +5,8 @@
 // record, on the record as it stands on disk at that moment, so that no
 // change made by another node (or by the maintenance) is overwritten.
 // Finding or creating an account and finding a free note record hold a lock
-// over the whole file.
+// over the whole file. A lock another node or program holds is waited for
+// (WaitForLock) while the call is watched, never for ever.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,40 @@
 #include "bank/bank_state.h"
 
 namespace kv {
+
+// Takes the exclusive lock on record n of file (0: the whole file). While
+// another node or program holds it, the door waits for it in tenths of a
+// second, and between them the call ends as at a prompt (hang-up, the
+// board's SIGHUP/SIGTERM, the time left, the keyboard time-out). A lock
+// still held after LongestLockWait seconds sends the caller back to the board with a
+// message (nothing is lost: no change was begun) and a line in
+// KVERROR.LOG; without a call (the maintenance) it raises error 70.
+void WaitForLock(RecordFile& file, int32_t n);
+
+// Holds the lock on one record of a file for as long as it lives.
+class RecordLock {
+ public:
+  RecordLock(RecordFile& file, int32_t n) : file_(file), n_(n) { WaitForLock(file_, n_); }
+  ~RecordLock() { file_.Unlock(n_); }
+  RecordLock(const RecordLock&) = delete;
+  RecordLock& operator=(const RecordLock&) = delete;
+
+ private:
+  RecordFile& file_;
+  int32_t n_;
+};
+
+// Holds the lock on a whole file for as long as it lives.
+class FileLock {
+ public:
+  explicit FileLock(RecordFile& file) : file_(file) { WaitForLock(file_, 0); }
+  ~FileLock() { file_.Unlock(0); }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  RecordFile& file_;
+};
 
 // The text cut or padded with blanks to width characters.
 std::string FitText(const std::string& text, size_t width);

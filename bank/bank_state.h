@@ -68,6 +68,9 @@ struct BankState {
   BankSettings Settings;
 
   RecordFile Accounts;
+  // Seconds a lock another node or program holds on the bank's files is
+  // waited for before the call gives up (WaitForLock).
+  double LongestLockWait = 30;
   RecordFile Messages;
   int16_t AcctNum = 0;
   int16_t NumAccounts = 0;

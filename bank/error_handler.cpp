@@ -45,6 +45,7 @@ void ErrorHandler(const BasicError& error) {
   LocalWrite("Error " + NumberText(number) + " !!!!", 1);
   if (sysop) {
     LocalWrite(cause, 1);
+    if (!error.logged.empty()) LocalWrite(HarmlessText(error.logged), 1);
     LocalWrite("The error and its cause are logged in KVERROR.LOG.", 1);
     SetLocalColour(31, 0);
     LocalWrite("*** DOUBLE CHECK THAT YOU ARE PUTTING YOUR CONFIG. FILE FIRST!!! ***", 1);
@@ -55,6 +56,7 @@ void ErrorHandler(const BasicError& error) {
   try {
     AppendTextLine("KVERROR.LOG", "Error " + NumberItem(number) + " occurred on " + TimeOfDay() + ", " +
                                       DateText() + " " + WhoWasOn() + " " + cause);
+    if (!error.logged.empty()) AppendTextLine("KVERROR.LOG", error.logged);
   } catch (const BasicError&) {
     LocalWrite("KVERROR.LOG could not be written either.", 1);
   }

@@ -12,6 +12,7 @@
 #include "doorkit/call_time.h"
 #include "doorkit/door_state.h"
 #include "doorkit/number_text.h"
+#include "platform/file_replace.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -110,17 +111,17 @@ void WriteExitInfo() {
   int16_t todayK = Saturate(static_cast<long>(ExitField(kExitTodayK)) + kiloModifier);
   SetExitField(kExitTodayK, todayK);
 
-  // Written in place over exactly the bytes read: the file neither grows
-  // nor shrinks, whatever record length the board uses.
-  RecordFile exitFile;
-  exitFile.Open(gBank.ExitInfoName, static_cast<int>(gBank.ExitRecord.size()), false);
-  exitFile.Write(1, reinterpret_cast<const uint8_t*>(gBank.ExitRecord.data()));
+  // Exactly the bytes read, three fields changed: the file neither grows
+  // nor shrinks, whatever record length the board uses. Put in place as a
+  // new file (a link or a file swapped in meanwhile is not written through).
+  // A file the board took away meanwhile is not made anew.
+  if (!PathExists(gBank.ExitInfoName)) RaiseError(53, gBank.ExitInfoName);
+  ReplaceSharedFile(gBank.ExitInfoName, gBank.ExitRecord);
 
   log("DEBUG:  KiloModifier% = " + NumberItem(kiloModifier));
   log("DEBUG:  KiloStart% = " + NumberItem(gBank.KiloStart));
   log("DEBUG:  KiloLeft% = " + NumberItem(gBank.KiloLeft));
   log("DEBUG:  " + prefix + ".UserInfo.TodayK = " + NumberItem(todayK));
-  exitFile.Close();
 }
 
 }  // namespace kv

@@ -10,6 +10,7 @@
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
 #include "bank/statement.h"
+#include "bank/transfer_notes.h"
 #include "doorkit/centring.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
@@ -67,7 +68,7 @@ void NoteDialogue(int16_t& recipient) {
   gDoor.InputColour = 11;
   FramedInput(" ", kNoteTextWidth, 14, 11);
   gDoor.InputColour = 15;
-  const std::string text = gDoor.InputText;
+  const std::string text = TypedNoteText(gDoor.InputText);
 
   SaveAccount();
   ReadAccount(recipient);

@@ -42,14 +42,18 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-// The stored name that belongs to this caller. A name longer than the
-// field is stored cut to 25 characters, so such a caller is matched on
-// what the record can hold; otherwise he would get a new account at every
-// call.
-std::string MatchName(const std::string& userName) {
-  if (userName.size() <= static_cast<size_t>(kAcctNameWidth)) return userName;
-  return std::string(TrimBlanks(std::string_view(userName).substr(0, kAcctNameWidth)));
+// The name the caller's account is kept under: the name the board gives,
+// or with the ALIAS word the board's unique user name (hosts that do not
+// keep real names unique would otherwise let one caller open another's
+// account by signing up under the same real name).
+std::string AccountKey() {
+  return std::string(TrimBlanks(gDoor.AccountsByAlias == 1 ? gCaller.UserAlias : gCaller.UserName));
 }
+
+// A name longer than the field would be stored cut, and its cut would be
+// another caller's whole name: such a caller would take that account and
+// its minutes. He is turned away instead.
+bool NameTooLong(const std::string& key) { return key.size() > static_cast<size_t>(kAcctNameWidth); }
 
 // A name as the account file may hold it: blanks around it do not count.
 // Most fields hold the name from their first byte, padded with blanks,
@@ -85,7 +89,7 @@ bool FindOrCreateAccount() {
   // Taken again under the lock; the caller's new record is not counted.
   gBank.NumAccounts = static_cast<int16_t>(std::min<int32_t>(count, 32767));
 
-  const StoredName wanted(MatchName(gCaller.UserName));
+  const StoredName wanted(AccountKey());
   const StoredName deleted("DELETED");
   int16_t freeRecord = 0;
   // Read in pieces through one small buffer: a big bank costs reads, not
@@ -115,7 +119,7 @@ bool FindOrCreateAccount() {
   // Record numbers are 16-bit: there is no record 32768.
   if (n > 32767) return false;
   Account fresh;
-  fresh.AcctName = FitText(gCaller.UserName, kAcctNameWidth);
+  fresh.AcctName = FitText(AccountKey(), kAcctNameWidth);
   // A file whose length is not a whole number of records ends in a short
   // piece; record count + 1 starts at byte count x 41, right over it, so
   // the new record and all later ones stay at (n - 1) x 41.
@@ -142,7 +146,7 @@ bool FindOrCreateAccount() {
 
 // "DELETED" marks a free record: an account under that name would be
 // taken over by the next new caller, with its balance.
-bool ReservedName(const std::string& userName) { return UpperCase(MatchName(userName)) == "DELETED"; }
+bool ReservedName(const std::string& key) { return UpperCase(key) == "DELETED"; }
 
 // Notes read at a time while the caller's notes are looked for (8 KB).
 constexpr int32_t kNotePiece = 110;
@@ -154,13 +158,13 @@ void ShowNote(int32_t n, const Note& note) {
   // A sender number below 1 cannot name an account (0 is the bank; a
   // negative one only stands in a damaged file) and would end every
   // later call of this caller before the note could be freed.
-  std::string sender = "Kelvane";
+  std::string sender = NoteSender(0, "");
   if (note.FromAcct > 0) {
     ReadAccount(note.FromAcct);
-    sender = TrimSpaces(gBank.Acct.AcctName);
+    sender = NoteSender(note.FromAcct, TrimSpaces(gBank.Acct.AcctName));
     ReadAccount(gBank.AcctNum);
   }
-  DoorPrint("You have a message waiting for you from " + CallerText(sender) + ":", 0, 1, 14);
+  DoorPrint("You have a message waiting for you from " + sender + ":", 0, 1, 14);
   NewLines(1);
   DoorPrint(NoteShown(note.NoteText), 0, 1, 11);
   NewLines(1);
@@ -197,69 +201,77 @@ void ShowWaitingNotes() {
   gBank.Acct.NoteWaiting = 0;
 }
 
+// What the collection at sign-in did.
+enum class Collected { kNothing, kTimeInPart, kTimeInFull, kKiloInPart, kKiloInFull };
+
 // The time loan, from the minutes on hand, always leaving 5. With 5 or
-// fewer minutes left nothing is taken and the loan stays as it is.
-void CollectTimeLoan() {
-  Account& acct = gBank.Acct;
-  float payment = static_cast<float>(std::max(0.0, RoundHalfEven(gDoor.TimeLeft - 5.0)));
-  if (acct.TimeLoan >= payment) {
-    float taken = -payment;
-    AdjustTime(taken);
-    acct.TimeLoan = Saturate(acct.TimeLoan + taken);
-    SaveAccount();
-    DoorPrint("You now owe us" + NumberText(acct.TimeLoan) + " minutes!", 0, 1, 14);
-    DoorPrint("@WAIT@", 0, 1, 14);
-  } else {
-    // The whole loan, unless a host that takes the bank's moves back
-    // holds fewer minutes.
-    float taken = -static_cast<float>(acct.TimeLoan);
-    AdjustTime(taken);
-    acct.TimeLoan = Saturate(acct.TimeLoan + taken);
-    // Saved before the caller is told, so that a call lost at the prompt
-    // does not take the minutes and keep the loan.
-    SaveAccount();
-    DoorPrint(acct.TimeLoan == 0 ? "Loan fully paid off from time on hand!  Thanks!"
-                                 : "You now owe us" + NumberText(acct.TimeLoan) + " minutes!",
-              0, 1, 14);
-    DoorPrint("@WAIT@", 0, 1, 14);
-  }
+// fewer minutes left nothing is taken and the loan stays as it is. The
+// whole loan is taken only as far as a host that takes the bank's moves
+// back holds the minutes.
+Collected CollectTimeLoan(Account& fresh) {
+  const float payment = static_cast<float>(std::max(0.0, RoundHalfEven(gDoor.TimeLeft - 5.0)));
+  const bool inPart = fresh.TimeLoan >= payment;
+  float taken = -(inPart ? payment : static_cast<float>(fresh.TimeLoan));
+  AdjustTime(taken);
+  fresh.TimeLoan = Saturate(fresh.TimeLoan + taken);
+  return inPart || fresh.TimeLoan != 0 ? Collected::kTimeInPart : Collected::kTimeInFull;
 }
 
 // The kilobyte loan, from the kilobytes on hand. A negative figure on hand
 // pays nothing and is left as it is.
-void CollectKiloLoan() {
-  Account& acct = gBank.Acct;
-  if (acct.KiloLoan < gBank.KiloLeft && acct.KiloLoan <= HostKilobytesHeld()) {
-    gBank.KiloLeft = static_cast<int16_t>(gBank.KiloLeft - acct.KiloLoan);
-    HostKilobytesMoved(-acct.KiloLoan);
-    acct.KiloLoan = 0;
-    SaveAccount();  // before the caller is told, as above
-    DoorPrint("Kilobyte Loan fully paid off from account!  Thanks!", 0, 1, 14);
-    DoorPrint("@WAIT@", 0, 1, 14);
-  } else {
-    const auto taken = static_cast<int16_t>(
-        std::max(0.0, std::min({static_cast<double>(gBank.KiloLeft), static_cast<double>(acct.KiloLoan), HostKilobytesHeld()})));
-    acct.KiloLoan = static_cast<int16_t>(acct.KiloLoan - taken);
-    gBank.KiloLeft = static_cast<int16_t>(gBank.KiloLeft - taken);
-    HostKilobytesMoved(-taken);
-    SaveAccount();
-    DoorPrint("You now owe us" + NumberText(acct.KiloLoan) + " kilobytes!", 0, 1, 14);
-    DoorPrint("@WAIT@", 0, 1, 14);
+Collected CollectKiloLoan(Account& fresh) {
+  if (fresh.KiloLoan < gBank.KiloLeft && fresh.KiloLoan <= HostKilobytesHeld()) {
+    gBank.KiloLeft = static_cast<int16_t>(gBank.KiloLeft - fresh.KiloLoan);
+    HostKilobytesMoved(-fresh.KiloLoan);
+    fresh.KiloLoan = 0;
+    return Collected::kKiloInFull;
   }
+  const auto taken = static_cast<int16_t>(std::max(
+      0.0, std::min({static_cast<double>(gBank.KiloLeft), static_cast<double>(fresh.KiloLoan), HostKilobytesHeld()})));
+  fresh.KiloLoan = static_cast<int16_t>(fresh.KiloLoan - taken);
+  gBank.KiloLeft = static_cast<int16_t>(gBank.KiloLeft - taken);
+  HostKilobytesMoved(-taken);
+  return Collected::kKiloInPart;
 }
 
+// Collects one loan, checked and made on the record as it stands on disk
+// under its lock, like every other change: two nodes of one account that
+// sign in together collect it once, and a loan another node has paid
+// meanwhile is not collected again. The caller is told afterwards, so a
+// call lost at the prompt does not take the minutes and keep the loan.
 void CollectLoan() {
+  Collected done = Collected::kNothing;
+  UpdateAccount(gBank.AcctNum, [&](Account& fresh) {
+    // Only one loan per call: the kilobyte loan waits while a time loan is due.
+    if (fresh.TimeLoan > 0) {
+      done = CollectTimeLoan(fresh);
+    } else if (fresh.KiloLoan > 0) {
+      done = CollectKiloLoan(fresh);
+    }
+    return done != Collected::kNothing;
+  });
+  if (done == Collected::kNothing) return;
   ClearScreen();
   LoanOfficeTitle();
   NewLines(1);
   DoorPrint("Ahhh.. Looks like you OWE US!", 0, 1, 15);
   DoorPrint("Automatically paying off loan from account...", 0, 1, 31);
-  // Only one loan per call: the kilobyte loan waits while a time loan is due.
-  if (gBank.Acct.TimeLoan > 0) {
-    CollectTimeLoan();
-  } else {
-    CollectKiloLoan();
+  switch (done) {
+    case Collected::kTimeInFull:
+      DoorPrint("Loan fully paid off from time on hand!  Thanks!", 0, 1, 14);
+      break;
+    case Collected::kTimeInPart:
+      DoorPrint("You now owe us" + NumberText(gBank.Acct.TimeLoan) + " minutes!", 0, 1, 14);
+      break;
+    case Collected::kKiloInFull:
+      DoorPrint("Kilobyte Loan fully paid off from account!  Thanks!", 0, 1, 14);
+      break;
+    case Collected::kKiloInPart:
+    case Collected::kNothing:
+      DoorPrint("You now owe us" + NumberText(gBank.Acct.KiloLoan) + " kilobytes!", 0, 1, 14);
+      break;
   }
+  DoorPrint("@WAIT@", 0, 1, 14);
 }
 
 }  // namespace
@@ -273,7 +285,20 @@ void SignIn() {
     ReadExitInfo();
   }
 
-  if (ReservedName(gCaller.UserName)) {
+  const std::string key = AccountKey();
+  if (key.empty()) {
+    TurnAway({gDoor.AccountsByAlias == 1 ? "Sorry, the board gave no user name for you (its ALIAS line is empty),"
+                                         : "Sorry, the board gave no name for you,",
+              "so the bank cannot tell whose account is yours. Please tell the sysop."},
+             gDoor.AccountsByAlias == 1 ? "the drop file has no user name on its alias line."
+                                        : "the drop file gives an empty name.");
+  }
+  if (NameTooLong(key)) {
+    TurnAway({"Sorry, your name is longer than the 25 characters an account name holds,",
+              "so no account can be kept under it. Please tell the sysop."},
+             "the name is longer than 25 characters.");
+  }
+  if (ReservedName(key)) {
     TurnAway({"Sorry, the name DELETED marks a free account in this bank,",
               "so no account can be opened under it. Please call again under your own name."},
              "the name DELETED marks free accounts.");
@@ -284,9 +309,7 @@ void SignIn() {
              "the bank is full (32767 accounts), no room for a new account.");
   }
   gBank.AcctNameTrimmed = TrimSpaces(gBank.Acct.AcctName);
-  // The sysop's own name decides, not the account's: a longer name is
-  // matched on its first 25 characters, and these must not make a caller
-  // the sysop.
+  // The sysop's own name decides, not the account's.
   if (gCaller.UserName == UpperCase(gDoor.SysopName)) gDoor.IsSysop = 1;
   gBank.DepositedToday = gBank.Acct.TimeDepositedToday;
   gBank.WithdrawnToday = gBank.Acct.TimeWithdrawnToday;

@@ -21,7 +21,10 @@ namespace kv {
 constexpr char kCallerTextStart = '\x0E';
 constexpr char kCallerTextEnd = '\x0F';
 
-// The text with every control byte (0-31 and 127) shown as "?".
+// The text with every control byte (0-31 and 127) shown as "?", and the
+// bytes 80h-9Fh too while a caller is on a line that passes them raw (his
+// terminal may obey them as C1 controls); a local caller and a UTF-8
+// caller see their code page 437 letters.
 std::string HarmlessText(const std::string& text);
 // The text made harmless and marked, so that the print routines show it
 // exactly as it reads, codes and macros included.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "doorkit/call_watch.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
@@ -33,13 +34,15 @@ constexpr int kRoomWaitMs = 100;
 constexpr auto kSlowWait = std::chrono::milliseconds(20);
 
 // Waits until the transmit ring has room for n more bytes, without using
-// the processor. A lost carrier ends the call.
+// the processor. A lost carrier ends the call, and so do the end of the
+// time left and a caller who reads nothing for the keyboard time-out.
 void WaitForRoom(int n) {
+  const double began = MonotonicSeconds();
   for (;;) {
     int sent = 0, waiting = 0;
     ComOutStatus(gDoor.ComPort, sent, waiting);
     if (n + waiting <= kRingSize) return;
-    if (CarrierPresent() == 0) CarrierLoss();
+    WatchCallWhileWaiting(MonotonicSeconds() - began, true);
     auto start = std::chrono::steady_clock::now();
     ComWaitRoom(gDoor.ComPort, n, kRoomWaitMs);
     if (std::chrono::steady_clock::now() - start >= kSlowWait) ConsolePaint();

@@ -75,6 +75,10 @@ struct DoorState {
 
   // Door configuration (settings file lines 1-4) and names.
   std::string DropFilePath;
+  // The drop file's bytes as read at the start of the call (DropFileRead
+  // 1): the write-back works on these, never on the file read again.
+  std::string DropFileBytes;
+  int DropFileRead = 0;
   std::string BoardName;
   std::string SysopFirst;
   std::string SysopLast;
@@ -102,6 +106,11 @@ struct DoorState {
   // The bank's settlement with the BBS, which ExitDoor runs on every way
   // out just before the drop file is written back (nullptr: none).
   void (*SettleWithBbs)() = nullptr;
+
+  // 1 (the ALIAS word): accounts are keyed by the board's unique user name
+  // (UserAlias) instead of the caller's real name, for hosts whose real
+  // names are not unique.
+  int AccountsByAlias = 0;
 
   // A host that takes the bank's moves back after the call (SBBS): the
   // caller's minutes balance and credits (bytes) there, -1 when unknown,
@@ -135,6 +144,9 @@ struct DoorState {
 // padded with blanks on the right.
 struct CallerRecord {
   std::string UserName;
+  // The board's own, unique user name (DOOR.SYS line 36, DOOR32.SYS line
+  // 7), "" when the drop file has none.
+  std::string UserAlias;
   std::string UserFirst;
   std::string UserLast;
   std::string UserCity;         // 24

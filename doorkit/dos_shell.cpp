@@ -7,6 +7,7 @@
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
 #include "driver/serial.h"
+#include "platform/file_replace.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/video.h"
@@ -42,7 +43,7 @@ void SaveScreen() {
       image.push_back(static_cast<char>(cell.attr));
     }
   }
-  WriteWholeFile(kScreenImageFile, image);
+  ReplaceSharedFile(kScreenImageFile, image);
 }
 
 void RestoreScreen() {

@@ -52,6 +52,7 @@ bool StartsWithDigit(const std::string& text) {
 void ReadHostOptions(std::string& line) {
   std::string value;
   if (CutWord(line, "SBBS", value)) gDoor.HostMode = 1;
+  if (CutWord(line, "ALIAS", value)) gDoor.AccountsByAlias = 1;
   if (CutWord(line, "MINUTES=", value) && StartsWithDigit(value)) gDoor.HostMinutes = TextValue(value);
   if (CutWord(line, "CREDITS=", value) && StartsWithDigit(value)) gDoor.HostCredits = TextValue(value);
 }
@@ -138,7 +139,10 @@ void WriteModUser() {
   lines[8] = TrimmedNumber(gDoor.HostMinutesNet);
   std::string bytes;
   for (const std::string& text : lines) bytes += text + "\r\n";
-  ReplaceFile(folder + "MODUSER.DAT", bytes);
+  // Made anew beside the name and renamed over it: a link or a file that
+  // another user put there is replaced, never written through or handed
+  // back.
+  ReplaceSharedFile(folder + "MODUSER.DAT", bytes);
 }
 
 }  // namespace kv

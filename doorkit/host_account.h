@@ -37,7 +37,8 @@
 
 namespace kv {
 
-// Cuts SBBS, MINUTES=<n> and CREDITS=<n> out of the command line.
+// Cuts SBBS, MINUTES=<n>, CREDITS=<n> and ALIAS (accounts keyed by the
+// board's unique user name) out of the command line.
 void ReadHostOptions(std::string& line);
 // True when the SBBS option is on.
 bool HostMode();

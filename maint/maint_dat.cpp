@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/build_info.h"
+#include "platform/file_replace.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -40,7 +41,7 @@ std::optional<std::string> LastMaintenanceDate() {
 void WriteMaintDat(const std::string& date) {
   // Not synced: it is written while MAINT.JNL still holds the date, so a
   // run killed meanwhile is finished, MAINT.DAT included, by the next.
-  WriteWholeFile(kMaintDat, std::string("Kelvane ") + kVersionTag + "\r\nMaintenance last run on:\r\n" + date + "\r\n");
+  ReplaceSharedFile(kMaintDat, std::string("Kelvane ") + kVersionTag + "\r\nMaintenance last run on:\r\n" + date + "\r\n");
 }
 
 }  // namespace kv

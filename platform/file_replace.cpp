@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace kv {
@@ -48,17 +49,11 @@ void WriteAllOrFail(int fd, const std::string& bytes, const std::string& temp, c
   }
 }
 
-}  // namespace
-
-void ReplaceFile(const std::string& name, const std::string& bytes, bool executable) {
-  if (name.empty()) RaiseError(64, "no file name given");
-  const std::string target = RealTarget(name);
-  struct stat st;
-  bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) RaiseError(64, name + " is not a plain file");
-  if (exists && ::access(target.c_str(), W_OK) != 0) Fail(errno, name + " may not be written");
-  mode_t mode = exists ? (st.st_mode & 07777) : (executable ? 0755 : 0644);
-
+// Writes the bytes into a new file beside target, made with mkstemp (so it
+// is never one that someone put there), gives it the mode (and, when
+// owner is set, that file's owner), and renames it over target.
+void WriteAndRename(const std::string& name, const std::string& target, const std::string& bytes, mode_t mode,
+                    const struct stat* owner) {
   std::string pattern = target + ".XXXXXX";
   std::vector<char> temp(pattern.begin(), pattern.end());
   temp.push_back('\0');
@@ -66,10 +61,8 @@ void ReplaceFile(const std::string& name, const std::string& bytes, bool executa
   if (fd < 0) Fail(errno, "cannot write " + name + " in the folder " + FolderOf(target));
   const std::string tempName = temp.data();
   WriteAllOrFail(fd, bytes, tempName, name);
-  // A replaced file keeps its owner where we may set it (as root), so a
-  // door that runs as the board's user still owns its files.
-  if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
-    [[maybe_unused]] int ignored = ::fchown(fd, st.st_uid, st.st_gid);
+  if (owner != nullptr && (owner->st_uid != ::geteuid() || owner->st_gid != ::getegid())) {
+    [[maybe_unused]] int ignored = ::fchown(fd, owner->st_uid, owner->st_gid);
   }
   if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
     int err = errno;
@@ -84,8 +77,38 @@ void ReplaceFile(const std::string& name, const std::string& bytes, bool executa
   }
 }
 
+}  // namespace
+
+void ReplaceFile(const std::string& name, const std::string& bytes, bool executable) {
+  if (name.empty()) RaiseError(64, "no file name given");
+  const std::string target = RealTarget(name);
+  struct stat st;
+  bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) RaiseError(64, name + " is not a plain file");
+  if (exists && ::access(target.c_str(), W_OK) != 0) Fail(errno, name + " may not be written");
+  mode_t mode = exists ? (st.st_mode & 07777) : (executable ? 0755 : 0644);
+  // A replaced file keeps its owner where we may set it (as root), so a
+  // door that runs as the board's user still owns its files.
+  WriteAndRename(name, target, bytes, mode, exists ? &st : nullptr);
+}
+
+void ReplaceSharedFile(const std::string& name, const std::string& bytes) {
+  if (name.empty()) RaiseError(64, "no file name given");
+  struct stat st;
+  const bool exists = ::lstat(name.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) RefuseFile(name, "it is not a regular file");
+  mode_t mode = kSharedFileMode;
+  if (exists && S_ISREG(st.st_mode)) {
+    if (::access(name.c_str(), W_OK) != 0) Fail(errno, name + " may not be written");
+    mode = st.st_mode & 0777;
+    if (st.st_uid != ::geteuid()) mode &= 0664;
+  }
+  WriteAndRename(name, name, bytes, mode, nullptr);
+}
+
 void CreateEmptyFile(const std::string& name) {
   if (name.empty()) RaiseError(64, "no file name given");
+  // The installer's own files, in the sysop's folder.
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0 && errno == EEXIST) return;
   if (fd < 0) Fail(errno, "cannot create " + name);

@@ -3,6 +3,10 @@
 // the new bytes go to a temporary file in the same folder, which takes the
 // file's name only once it is complete. Failures raise BasicError with the
 // error number and a message that names the file.
+//
+// Two kinds: the installer's files, in a folder that is the sysop's, and
+// the door's files (drop files, MODUSER.DAT, MAINT.DAT...), in folders that
+// other local users may write.
 #pragma once
 
 #include <string>
@@ -15,6 +19,16 @@ namespace kv {
 // rwxr-xr-x when executable is set. A symbolic
 // link is followed, so the file it names is replaced.
 void ReplaceFile(const std::string& name, const std::string& bytes, bool executable = false);
+
+// Replaces (or creates) a file of the door's in a folder others may write:
+// a symbolic link there is itself replaced, never the file it names; a
+// name that is neither a regular file nor a link is refused (70). The new
+// file is the door's own, never given to the old file's owner: it keeps
+// the old file's permissions when that was the door's too, otherwise the
+// old permissions without write permission for others (the board still
+// reads it; the group is the door's own), and rw-rw---- when there was
+// none.
+void ReplaceSharedFile(const std::string& name, const std::string& bytes);
 
 // Creates an empty file that does not exist yet (an existing one is left
 // alone and is no error).

@@ -6,10 +6,76 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
+#include "platform/file_replace.h"
 #include "platform/platform.h"
 
 namespace kv {
+
+namespace {
+
+// Opens name for reading when it is a regular file, without waiting on a
+// FIFO or a device (refused: nothing is read from them), and hands back the
+// descriptor in blocking mode.
+int OpenRegularToRead(const std::string& name) {
+  if (name.empty()) RaiseError(64, "empty file name");
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) RaiseErrno(name);
+  if (!S_ISREG(st.st_mode)) RefuseFile(name, "it is not a regular file");
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) RaiseErrno(name);
+  // Swapped for something else between the look and the open.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    RefuseFile(name, "it is not a regular file");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// Opens name for writing (flags: O_WRONLY|O_APPEND or O_RDWR) when it is a
+// regular file reached without a link; creates it with O_EXCL and
+// kSharedFileMode when it is missing and create is set.
+int OpenRegularToWrite(const std::string& name, int flags, bool create) {
+  if (name.empty()) RaiseError(64, "empty file name");
+  for (int tries = 0;; ++tries) {
+    int fd = ::open(name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno == ELOOP) RefuseFile(name, "it is a symbolic link");
+    if (fd < 0 && errno == ENXIO) RefuseFile(name, "it is not a regular file");
+    if (fd >= 0) {
+      struct stat st;
+      if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        RefuseFile(name, "it is not a regular file");
+      }
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    if (errno != ENOENT || !create || tries > 0) RaiseErrno(name);
+    fd = ::open(name.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kSharedFileMode);
+    if (fd >= 0) {
+      // The umask does not narrow it: nodes running as several users of one
+      // group share the bank.
+      if (::fchmod(fd, kSharedFileMode) != 0) {
+        int err = errno;
+        ::close(fd);
+        RaiseError(ErrnoToBasic(err), name);
+      }
+      return fd;
+    }
+    // Made by someone else meanwhile: opened as any existing file, once.
+    if (errno != EEXIST) RaiseErrno(name);
+  }
+}
+
+}  // namespace
+
+void RefuseFile(const std::string& name, const std::string& why) {
+  BasicError error(70, name + " refused: " + why);
+  error.logged = "Refused to use " + name + ": " + why + ".";
+  throw error;
+}
 
 bool PathExists(const std::string& name) {
   struct stat st;
@@ -31,9 +97,13 @@ TextInput::~TextInput() { Close(); }
 
 void TextInput::Open(const std::string& name) {
   Close();
-  if (name.empty()) RaiseError(64, "empty file name");
-  fp_ = std::fopen(name.c_str(), "rb");
-  if (fp_ == nullptr) RaiseErrno(name);
+  int fd = OpenRegularToRead(name);
+  fp_ = ::fdopen(fd, "rb");
+  if (fp_ == nullptr) {
+    int err = errno;
+    ::close(fd);
+    RaiseError(ErrnoToBasic(err), name);
+  }
   name_ = name;
 }
 
@@ -86,18 +156,20 @@ void WriteAll(int fd, const std::string& bytes, const std::string& name) {
 }  // namespace
 
 void AppendTextLine(const std::string& name, const std::string& line) {
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) RaiseErrno(name);
+  int fd = OpenRegularToWrite(name, O_WRONLY | O_APPEND, true);
   WriteAll(fd, line + "\r\n", name);
   if (::close(fd) != 0) RaiseErrno(name);
 }
 
-std::string ReadWholeFile(const std::string& name) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RaiseErrno(name);
+std::string ReadWholeFile(const std::string& name, size_t most) {
+  int fd = OpenRegularToRead(name);
   std::string bytes;
   char buf[65536];
   for (;;) {
+    if (bytes.size() > most) {
+      ::close(fd);
+      RaiseError(62, name + " is larger than expected");
+    }
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -113,8 +185,12 @@ std::string ReadWholeFile(const std::string& name) {
 }
 
 void WriteWholeFile(const std::string& name, const std::string& bytes) {
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) RaiseErrno(name);
+  int fd = OpenRegularToWrite(name, O_WRONLY, true);
+  if (::ftruncate(fd, 0) != 0) {
+    int err = errno;
+    ::close(fd);
+    RaiseError(ErrnoToBasic(err), name);
+  }
   WriteAll(fd, bytes, name);
   if (::close(fd) != 0) RaiseErrno(name);
 }
@@ -125,10 +201,7 @@ RecordFile::~RecordFile() { Close(); }
 
 void RecordFile::Open(const std::string& name, int length, bool create) {
   Close();
-  if (name.empty()) RaiseError(64, "empty file name");
-  int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
-  fd_ = ::open(name.c_str(), flags, 0644);
-  if (fd_ < 0) RaiseErrno(name);
+  fd_ = OpenRegularToWrite(name, O_RDWR, create);
   length_ = length;
   name_ = name;
 }
@@ -221,25 +294,31 @@ std::vector<uint8_t> RecordFile::ReadAll() const {
   return bytes;
 }
 
-void RecordFile::SetLock(int type, int64_t start, int64_t len) {
+bool RecordFile::SetLock(int type, int32_t n) {
   if (fd_ < 0) RaiseError(52, "file not open");
   struct flock fl {};
   fl.l_type = static_cast<short>(type);
   fl.l_whence = SEEK_SET;
-  fl.l_start = start;
-  fl.l_len = len;
-  while (::fcntl(fd_, F_SETLKW, &fl) != 0) {
+  fl.l_start = n == 0 ? 0 : static_cast<off_t>(n - 1) * length_;
+  fl.l_len = n == 0 ? 0 : length_;
+  while (::fcntl(fd_, F_SETLK, &fl) != 0) {
+    if (errno == EAGAIN || errno == EACCES) return false;
     if (errno != EINTR) RaiseErrno(name_);
   }
+  return true;
 }
 
-void RecordFile::LockRecord(int32_t n) {
-  SetLock(F_WRLCK, static_cast<int64_t>(n - 1) * length_, length_);
+bool RecordFile::TryLock(int32_t n) { return SetLock(F_WRLCK, n); }
+
+bool RecordFile::LockWithin(int32_t n, int ms) {
+  constexpr int kLookMs = 10;
+  for (int waited = 0;; waited += kLookMs) {
+    if (TryLock(n)) return true;
+    if (waited >= ms) return false;
+    struct timespec pause {0, kLookMs * 1000000L};
+    ::nanosleep(&pause, nullptr);
+  }
 }
-void RecordFile::UnlockRecord(int32_t n) {
-  SetLock(F_UNLCK, static_cast<int64_t>(n - 1) * length_, length_);
-}
-void RecordFile::LockAll() { SetLock(F_WRLCK, 0, 0); }
-void RecordFile::UnlockAll() { SetLock(F_UNLCK, 0, 0); }
+void RecordFile::Unlock(int32_t n) { SetLock(F_UNLCK, n); }
 
 }  // namespace kv

@@ -2,10 +2,22 @@
 // appended log lines, and fixed-length record files shared between BBS
 // nodes. Every failure raises BasicError with the matching error number.
 //
+// The door's files lie in folders that other local users may write (node
+// folders, often the bank's folder), so every routine here is safe there:
+// a file is read only when it is a regular file, opened without blocking
+// (a FIFO or a device put in its place is refused, never waited on); a
+// file is written only when it is a regular file reached without a
+// symbolic link; a file the door creates is made with O_EXCL (it never
+// opens one someone put there meanwhile) and gets rw-rw---- (owner and
+// group), whatever the umask. A refused file raises error 70 with a line
+// for the sysop's log that names the file and says why.
+//
 // Record files are read and written one whole record at a time at offset
 // (n - 1) x length. Locks are fcntl locks: one record, or the whole file.
 // They are advisory and held per process, so every node that runs the door
-// sees the others' changes and never writes over them.
+// sees the others' changes and never writes over them. Taking one never
+// blocks here: whoever waits for a lock decides how long and what else it
+// watches meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +35,14 @@ bool IsFile(const std::string& name);
 // Deletes a file; a missing file is no error.
 void DeleteFile(const std::string& name);
 
+// The mode of every file the door creates: read and write for the owner
+// and the group (boards whose nodes run as several users share a group).
+constexpr unsigned kSharedFileMode = 0660;
+
+// Raises error 70 for a file the door will not read or write, with why in
+// the text for the sysop's log.
+[[noreturn]] void RefuseFile(const std::string& name, const std::string& why);
+
 // A text file read line by line. Lines may end in CR LF or LF; the line
 // ends are not returned.
 class TextInput {
@@ -33,7 +53,7 @@ class TextInput {
   ~TextInput();
 
   // Opens the file; 53 when it does not exist, 76 for a missing folder,
-  // 70 when it may not be read.
+  // 70 when it may not be read or is not a regular file.
   void Open(const std::string& name);
   bool IsOpen() const { return fp_ != nullptr; }
   // The next line; 52 when the file is not open, 62 past its end.
@@ -47,13 +67,18 @@ class TextInput {
   std::string name_;
 };
 
-// Appends one line and CR LF to a text file, creating it when missing.
+// Appends one line and CR LF to a text file, creating it when missing. A
+// link or a file that is not regular is refused (70).
 void AppendTextLine(const std::string& name, const std::string& line);
 
-// Reads a whole file into memory; 53 when it is missing.
-std::string ReadWholeFile(const std::string& name);
+// Reads a whole file into memory; 53 when it is missing, 70 when it is not
+// a regular file, 62 when it holds more than most bytes.
+std::string ReadWholeFile(const std::string& name, size_t most = SIZE_MAX);
 
-// Replaces a file with the given bytes.
+// Writes the bytes over a file in place (creating it when missing); a link
+// or a file that is not regular is refused (70). The door's own files are
+// replaced with ReplaceSharedFile instead, which never writes into a file
+// another user made.
 void WriteWholeFile(const std::string& name, const std::string& bytes);
 
 // A random-access file of fixed-length records, numbered from 1.
@@ -65,7 +90,8 @@ class RecordFile {
   ~RecordFile();
 
   // Opens for reading and writing; creates the file empty when it is
-  // missing and create is true (otherwise 53).
+  // missing and create is true (otherwise 53). A link or a file that is not
+  // regular is refused (70).
   void Open(const std::string& name, int length, bool create = true);
   bool IsOpen() const { return fd_ >= 0; }
   void Close();
@@ -92,44 +118,23 @@ class RecordFile {
   // system allows; a failure is reported and cut back as Write's.
   void WriteMany(int32_t n, int32_t count, const uint8_t* buf);
 
-  // Exclusive locks, waiting until they are granted.
-  void LockRecord(int32_t n);
-  void UnlockRecord(int32_t n);
-  void LockAll();
-  void UnlockAll();
+  // Takes an exclusive lock on record n (n 0: the whole file) when no
+  // other process holds one over it; false at once when one does.
+  bool TryLock(int32_t n);
+  // The same, waiting up to ms milliseconds of real time while another
+  // process holds the lock (looking again every 10 ms); false when it is
+  // still held then.
+  bool LockWithin(int32_t n, int ms);
+  // Gives the lock on record n (0: the whole file) back.
+  void Unlock(int32_t n);
 
  private:
-  void SetLock(int type, int64_t start, int64_t len);
+  bool SetLock(int type, int32_t n);
   void CutToWholeRecords();
   size_t ReadBytes(int64_t at, uint8_t* buf, size_t size) const;
   int fd_ = -1;
   int length_ = 0;
   std::string name_;
-};
-
-// Holds a lock on one record of a RecordFile for as long as it lives.
-class RecordLock {
- public:
-  RecordLock(RecordFile& file, int32_t n) : file_(file), n_(n) { file_.LockRecord(n_); }
-  ~RecordLock() { file_.UnlockRecord(n_); }
-  RecordLock(const RecordLock&) = delete;
-  RecordLock& operator=(const RecordLock&) = delete;
-
- private:
-  RecordFile& file_;
-  int32_t n_;
-};
-
-// Holds a lock on a whole RecordFile for as long as it lives.
-class FileLock {
- public:
-  explicit FileLock(RecordFile& file) : file_(file) { file_.LockAll(); }
-  ~FileLock() { file_.UnlockAll(); }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-
- private:
-  RecordFile& file_;
 };
 
 }  // namespace kv

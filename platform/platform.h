@@ -23,6 +23,9 @@ class BasicError : public std::runtime_error {
  public:
   BasicError(int number, const std::string& what);
   int number;
+  // A line for the sysop's log beside the error's own, when the error
+  // needs saying why (a file refused); empty otherwise.
+  std::string logged;
 };
 
 // What an error number means, in a few words ("file not found").

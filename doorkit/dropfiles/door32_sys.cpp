@@ -36,6 +36,7 @@ void ReadDoor32Sys() {
   gDoor.BaudRate = Field32(ItemNumber(text, 3));
   gCaller.UserRecord = static_cast<float>(Field32(ItemNumber(text, 5)));
   gCaller.UserName = Line(text, 6);
+  gCaller.UserAlias = Line(text, 7);
   // A board that keeps no real names leaves line 6 empty.
   if (gCaller.UserName.find_first_not_of(' ') == std::string::npos) gCaller.UserName = Line(text, 7);
   gCaller.SecurityLevel = Field32(ItemNumber(text, 8));

@@ -65,6 +65,7 @@ void ReadDoorSys() {
   gCaller.DownFiles = Field16(ItemNumber(text, 29));
   gCaller.DownBytes = ItemNumber(text, 30);
   gCaller.ByteLimit = ItemNumber(text, 31);
+  if (text.lines.size() >= 36) gCaller.UserAlias = Line(text, 36);
   if (local) {
     gDoor.BaudRate = 1;
     gDoor.ComPort = 0;

@@ -1,13 +1,11 @@
 // Text drop files: lines, items and numbers.
 #include "doorkit/dropfiles/drop_text.h"
 
-#include <cerrno>
-#include <cstdio>
-
 #include "doorkit/door_state.h"
 #include "doorkit/dropfiles/drop_fields.h"
 #include "doorkit/number_text.h"
 #include "platform/file_replace.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace kv {
@@ -19,26 +17,24 @@ namespace {
 // for ever.
 constexpr size_t kMostDropBytes = 1 << 20;
 
-std::string ReadBoundedFile(const std::string& path) {
-  std::FILE* fp = std::fopen(path.c_str(), "rb");
-  if (fp == nullptr) RaiseErrno(path);
-  std::string bytes;
-  char buf[4096];
-  size_t got = 0;
-  while (bytes.size() <= kMostDropBytes && (got = std::fread(buf, 1, sizeof buf, fp)) > 0) {
-    bytes.append(buf, got);
-  }
-  int err = std::ferror(fp) != 0 ? errno : 0;
-  std::fclose(fp);
-  if (err != 0) RaiseError(ErrnoToBasic(err), path);
-  if (bytes.size() > kMostDropBytes) DropFileDamaged("it is larger than a megabyte", 62);
-  return bytes;
-}
-
 }  // namespace
 
+const std::string& DropFileBytes() {
+  if (gDoor.DropFileRead != 1) {
+    try {
+      gDoor.DropFileBytes = ReadWholeFile(gDoor.DropFilePath, kMostDropBytes);
+    } catch (const BasicError& e) {
+      if (e.number == 62) DropFileDamaged("it is larger than a megabyte", 62);
+      if (!e.logged.empty()) DropFileDamaged("it is not a regular file", e.number);
+      throw;
+    }
+    gDoor.DropFileRead = 1;
+  }
+  return gDoor.DropFileBytes;
+}
+
 DropText ReadDropText(size_t needLines) {
-  std::string bytes = ReadBoundedFile(gDoor.DropFilePath);
+  const std::string& bytes = DropFileBytes();
   DropText text;
   size_t at = 0;
   while (at < bytes.size()) {
@@ -67,7 +63,7 @@ void WriteDropText(const DropText& text) {
     bytes += text.lines[i];
     bytes += i < text.ends.size() ? text.ends[i] : usual;
   }
-  ReplaceFile(gDoor.DropFilePath, bytes);
+  ReplaceSharedFile(gDoor.DropFilePath, bytes);
 }
 
 const std::string& Line(const DropText& text, size_t n) { return text.lines.at(n - 1); }

@@ -21,13 +21,20 @@ struct DropText {
   std::vector<std::string> ends;   // each line's end: "\r\n", "\n", or "" (the last)
 };
 
-// Reads DropFilePath; error 53 when it has gone, and the damaged-file error
-// (62) when it holds fewer than needLines lines or more than a megabyte.
+// The drop file's bytes as read at the start of the call: the first use
+// reads DropFilePath (53 when it is missing; a FIFO, a device or anything
+// else that is not a regular file is refused, 70, without waiting on it;
+// more than a megabyte is the damaged-file error 62) and keeps them; every
+// later use, the write-back's included, gets the same bytes, so a file
+// swapped or changed during the call changes nothing the door writes.
+const std::string& DropFileBytes();
+// The lines of the drop file as read at the start; the damaged-file error
+// (62) when it holds fewer than needLines lines.
 DropText ReadDropText(size_t needLines);
 // Replaces DropFilePath with the lines, line n ended as line n was (a line
 // beyond those read ends as the first did). The new file is written beside
-// the old one and then put in its place (ReplaceFile: it keeps the board's
-// permissions and owner), so a full disk leaves the board's file as it was.
+// the old one and then put in its place (ReplaceSharedFile: a link there is
+// replaced, not followed), so a full disk leaves the board's file as it was.
 void WriteDropText(const DropText& text);
 
 // Line n (from 1) as it stands.

@@ -4,7 +4,8 @@
 #include "doorkit/door_state.h"
 #include "doorkit/dropfiles/drop_fields.h"
 #include "doorkit/number_text.h"
-#include "platform/files.h"
+#include "doorkit/dropfiles/drop_text.h"
+#include "platform/file_replace.h"
 
 namespace kv {
 
@@ -23,20 +24,16 @@ void PutSwitch(std::string& record, int offset, float value) {
 }  // namespace
 
 std::string ReadPcbRecord() {
-  RecordFile file;
-  file.Open(gDoor.DropFilePath, kPcbRecordLength, false);
-  std::string record(kPcbRecordLength, '\0');
-  bool whole = file.Read(1, reinterpret_cast<uint8_t*>(record.data()));
-  file.Close();
-  if (!whole) DropFileDamaged("it is shorter than 128 bytes", 62);
-  return record;
+  const std::string& bytes = DropFileBytes();
+  if (bytes.size() < kPcbRecordLength) DropFileDamaged("it is shorter than 128 bytes", 62);
+  return bytes.substr(0, kPcbRecordLength);
 }
 
 void WritePcbRecord(const std::string& record) {
-  RecordFile file;
-  file.Open(gDoor.DropFilePath, kPcbRecordLength, false);
-  file.Write(1, reinterpret_cast<const uint8_t*>(record.data()));
-  file.Close();
+  // Whatever the board wrote after the record stays as it was.
+  std::string bytes = DropFileBytes();
+  bytes.replace(0, kPcbRecordLength, record);
+  ReplaceSharedFile(gDoor.DropFilePath, bytes);
 }
 
 std::string PcbText(const std::string& record, int offset, int length) {

@@ -1,5 +1,5 @@
 // The 128-byte record of PCBOARD.SYS, as both PCBoard layouts share it:
-// read and written as record 1 of a file of 128-byte records, with 16-bit
+// the first 128 bytes of the file, with 16-bit
 // little-endian integers, blank-padded texts and two-character number texts
 // ("-1", "0 ") for the sysop's switches at offsets 0, 2, 4 and 6.
 #pragma once
@@ -11,10 +11,12 @@ namespace kv {
 
 constexpr int kPcbRecordLength = 128;
 
-// Record 1 of DropFilePath; 53 when it has gone, and the damaged-file error
-// (62) when the file is shorter than one record.
+// Record 1 of DropFilePath as read at the start of the call
+// (DropFileBytes); the damaged-file error (62) when the file is shorter
+// than one record.
 std::string ReadPcbRecord();
-// Writes the record back over record 1; every byte is as given.
+// Replaces DropFilePath with the bytes read at the start, record 1 as
+// given (ReplaceSharedFile).
 void WritePcbRecord(const std::string& record);
 
 // The text of length bytes at offset.

@@ -189,5 +189,51 @@ TEST_F(NodesShareBankTest, NoAccountDepositOrNoteIsLost) {
   }
 }
 
+// Two nodes of one account sign in at once with a time loan and a note
+// waiting, and both are at the note when the other goes on: the loan is
+// collected once, by one of them, on the record as it stands on disk.
+TEST_F(NodesShareBankTest, TwoNodesCollectOneLoanOnce) {
+  Account ann;
+  ann.AcctName = FitText("ANN ABLE", kAcctNameWidth);
+  ann.TimeLoan = 30;
+  ann.NoteWaiting = 1;
+  WriteWholeFile("ACCOUNTS.DAT", EncodeAccount(ann));
+  WriteWholeFile("MESSAGES.DAT", EncodeNote(Note{1, 0, "Pay up"}));
+  SharedBarrier gate(2);
+  std::vector<pid_t> children;
+  for (int node = 0; node < 2; ++node) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::alarm(60);
+      ResetCall();
+      FakeType("ANN ABLE\r");
+      FakeType("Y\r");
+      FakeAct([&gate] { gate.Wait(); });  // at the note, both nodes at once
+      FakeType("  Q\r");
+      int code = RunKelvane("KELVANE.CFG LOCAL");
+      WriteWholeFile("NODE" + std::to_string(node), transcript_);
+      _exit(code);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::string both = ReadWholeFile("NODE0") + ReadWholeFile("NODE1");
+  auto count = [&](const std::string& part) {
+    int n = 0;
+    for (size_t at = both.find(part); at != std::string::npos; at = both.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Loan fully paid off from time on hand!  Thanks!"), 1) << both;
+  EXPECT_EQ(count("You now owe us"), 0) << both;
+  std::vector<Account> accounts = Accounts();
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_EQ(accounts[0].TimeLoan, 0);
+}
+
 }  // namespace
 }  // namespace kv

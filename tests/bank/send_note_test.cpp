@@ -41,6 +41,25 @@ TEST_F(SendNoteTest, DialogueStoresTheNoteAndFlagsTheRecipient) {
   EXPECT_EQ(EncodeAccount(after), EncodeAccount(bob)) << "only the flag changes";
 }
 
+// A caller named like the bank types what reads as the bank's gift note:
+// the receiver sees it as the caller's text, from a caller.
+TEST_F(SendNoteTest, TypedNotesNeverPassForTheBanks) {
+  PutAccounts({Named("ANN ABLE")});
+  const std::string forged = "@X0BI gave you @X0E999 @X0Bminutes!";
+  LogIn("Kelvane");
+  FakeType("S\r1\r" + forged + "\r \rQ\r");
+  Run();
+  ASSERT_EQ(Notes().size(), 1u);
+  EXPECT_EQ(Notes()[0].NoteText, FitText(" " + forged, kNoteTextWidth)) << "stored so it reads as typed";
+
+  ResetCall();
+  LogIn("ANN ABLE");
+  FakeType(" Q\r");
+  Run();
+  EXPECT_TRUE(Shows(transcript(), "You have a message waiting for you from KELVANE, account 2:"));
+  EXPECT_TRUE(Shows(transcript(), forged)) << "its codes shown as typed";
+}
+
 TEST_F(SendNoteTest, ZeroListsTooLargeAsksAgainEnterCancels) {
   PutAccounts({Named("BOB BAKER"), Named("CY CRANE")});
   // ANN is new: appended as record 3 and not counted this call, so 3 is

@@ -59,7 +59,6 @@ TEST_F(SignInTest, NewCallerTakesTheLastFreeRecord) {
 }
 
 TEST_F(SignInTest, NameMatching) {
-  const std::string longName = "ABCDEFGHIJKLM NOPQRSTUVWXYZ AND MORE";  // 36 characters
   struct Row {
     std::string stored;
     std::string caller;
@@ -69,10 +68,7 @@ TEST_F(SignInTest, NameMatching) {
            {"  ANN ABLE", "ANN ABLE", true},               // blanks trimmed at both ends
            {"ANN ABLEX", "ANN ABLE", false},               // whole name only
            {"ann able", "ANN ABLE", false},                // case counts
-           {longName.substr(0, 25), longName, true},       // the 25 characters kept
-           {"ABCDEFGHIJKLM NOPQRSTUVW", longName, false},
-           // The cut ends on a blank: stored and matched without it.
-           {"ABCDEFGHIJKLMNOPQRSTUVWX", "ABCDEFGHIJKLMNOPQRSTUVWX YZ", true}}) {
+           {"ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUVWXY", true}}) {  // 25: the whole field
     Fresh();
     PutAccounts({Named("ZED"), Named(r.stored)});
     LogIn(r.caller);
@@ -110,6 +106,65 @@ TEST_F(SignInTest, PaddedNamesOpenNoOtherAccount) {
     EXPECT_EQ(accounts[2].AcctName, FitText(r.stored, 25));
     EXPECT_EQ(gDoor.IsSysop, 0);
   }
+}
+
+// Names the bank cannot key an account by are turned away before any
+// account is read: a name longer than the field (its cut is another
+// caller's whole name, whose minutes it would take) and an empty one (all
+// such callers would share one account).
+TEST_F(SignInTest, NamesTooLongOrEmptyAreTurnedAway) {
+  struct Row {
+    std::string name;
+    const char* shown;
+  };
+  for (const Row& r : std::vector<Row>{
+           {"ABCDEFGHIJKLMNOPQRSTUVWXY and more", "Sorry, your name is longer than the 25 characters an account name holds,"},
+           {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "Sorry, your name is longer than the 25 characters an account name holds,"},
+           {"   ", "Sorry, the board gave no name for you,"},
+           {"", "Sorry, the board gave no name for you,"}}) {
+    SCOPED_TRACE("[" + r.name + "]");
+    Fresh();
+    PutAccounts({Named("ABCDEFGHIJKLMNOPQRSTUVWXY", 90), Named("", 30)});
+    const std::string before = ReadWholeFile("ACCOUNTS.DAT");
+    DefineLocalWindows();
+    gDoor.BaudRate = 1;
+    gDoor.DropType = "LOCAL";
+    gDoor.AllKeys = AllCharacters();
+    gCaller.UserName = r.name;
+    gDoor.EndMinute = static_cast<float>(WholeSeconds() / 60 + 60);
+    EXPECT_THROW(SignIn(), ProgramExit);
+    EXPECT_TRUE(Shows(transcript(), r.shown)) << transcript();
+    EXPECT_FALSE(Shows(transcript(), "Statement For:"));
+    EXPECT_EQ(ReadWholeFile("ACCOUNTS.DAT"), before);
+    EXPECT_TRUE(Shows(ReadWholeFile("KVERROR.LOG"), " was turned away on "));
+    CloseBankFiles();
+    DeleteFile("KVERROR.LOG");
+  }
+}
+
+// With ALIAS the board's unique user name keys the account: a new caller
+// who signed up under another's real name gets an account of his own.
+TEST_F(SignInTest, AliasKeysAccountsByTheBoardsUserName) {
+  PutAccounts({Named("ANN ABLE", 90), Named("annie", 20)});
+  for (const char* alias : {"annie", "ann2"}) {
+    SCOPED_TRACE(alias);
+    ResetCall();
+    DefineLocalWindows();
+    gDoor.BaudRate = 1;
+    gDoor.DropType = "LOCAL";
+    gDoor.AllKeys = AllCharacters();
+    gDoor.AccountsByAlias = 1;
+    gCaller.UserName = "ANN ABLE";
+    gCaller.UserAlias = alias;
+    gDoor.EndMinute = static_cast<float>(WholeSeconds() / 60 + 60);
+    SignIn();
+    EXPECT_EQ(gBank.AcctNameTrimmed, alias);
+    CloseBankFiles();
+  }
+  std::vector<Account> accounts = Accounts();
+  ASSERT_EQ(accounts.size(), 3u);
+  EXPECT_EQ(accounts[0].TimeBalance, 90);
+  EXPECT_EQ(accounts[2].AcctName, FitText("ann2", 25));
 }
 
 TEST_F(SignInTest, FileWithAShortPieceAtTheEndStaysAligned) {
@@ -461,9 +516,9 @@ TEST_F(SignInTest, SetsSysopAndKilobytesOnHand) {
 // still not the sysop.
 TEST_F(SignInTest, ANameCutToTheSysopsNameIsNotTheSysop) {
   gDoor.SysopName = "Sam Sysop";
+  gDoor.DropType = "LOCAL";
   gCaller.UserName = FitText("SAM SYSOP", kAcctNameWidth) + "JR";
-  SignIn();
-  EXPECT_EQ(gBank.AcctNameTrimmed, "SAM SYSOP");
+  EXPECT_THROW(SignIn(), ProgramExit);  // longer than an account name: turned away
   EXPECT_EQ(gDoor.IsSysop, 0);
 }
 

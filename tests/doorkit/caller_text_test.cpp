@@ -53,5 +53,24 @@ TEST_F(CallerTextTest, ControlBytesAreShownHarmlessly) {
   EXPECT_EQ(Row(24).substr(0, 25), "   (19200) ?[2J?MAL?LORY?");
 }
 
+// Bytes 80h-9Fh are the C1 controls (9Bh the 8-bit CSI) on a terminal
+// that takes the line's bytes raw: there they reach the caller as "?". A
+// UTF-8 caller gets them as their code page 437 letters, and so does the
+// local screen of a local call.
+TEST_F(CallerTextTest, C1ControlsNeverReachARawLine) {
+  const std::string name = std::string("M\x81ller \x9b" "2J\x90q\x9d");
+  {
+    RemoteLine line;
+    ASSERT_EQ(line.status(), 0);
+    DoorPrint(CallerText(name), 0, 0, -5);
+    EXPECT_EQ(ReceivedAtLeast(line, 13), "M?ller ?2J?q?");
+  }
+  gDoor.Utf8Caller = 1;
+  EXPECT_EQ(HarmlessText(name), name);
+  gDoor.Utf8Caller = 0;
+  gDoor.BaudRate = 1;
+  EXPECT_EQ(HarmlessText(name), name);
+}
+
 }  // namespace
 }  // namespace kv

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <thread>
 
+#include "doorkit/call_time.h"
 #include "doorkit/door_exit.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
@@ -168,6 +169,38 @@ TEST_F(DoorPortTest, HangUpWhileOutputWaitsForRoom) {
   caller.join();
   EXPECT_TRUE(ended);
   EXPECT_EQ(gDoor.CarrierLost, 1);
+}
+
+// A caller who stops reading and never hangs up (a long list, read by
+// no one) keeps the node no longer than his time and the keyboard
+// time-out: the line is given up and the call ends as on a hang-up.
+TEST_F(DoorPortTest, CallerWhoStopsReadingIsLetGoAtTheTimeLimits) {
+  struct Case {
+    const char* what;
+    void (*arrange)();
+    const char* shown;
+  } cases[] = {
+      {"keyboard time-out", [] { gDoor.InactivitySeconds = 0; }, "The caller has read nothing for too long."},
+      {"time up",
+       [] {
+         gDoor.EndMinute = static_cast<float>(WholeSeconds() / 60);
+         gDoor.LastWarning = 99;  // the warning is given: the print goes on
+       },
+       "Time is up; the caller reads nothing more."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    gDoor.DropType = "LOCAL";
+    gDoor.ExitQuoteColour = -1;
+    RemoteLine line;
+    c.arrange();
+    ::alarm(30);  // a door that waits for ever ends the test instead
+    EXPECT_TRUE(Ends([] { ShowText(std::string(300000, 'x')); }));
+    ::alarm(0);
+    EXPECT_EQ(gDoor.CarrierLost, 1);
+    EXPECT_NE(transcript_.find(c.shown), std::string::npos) << transcript_;
+  }
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ TEST_F(DosShellTest, FailuresGoToTheErrorHandler) {
     DoorInput("? ", 0, 0, 7);
     ADD_FAILURE() << "no error";
   } catch (const BasicError& e) {
-    EXPECT_EQ(e.number, 64);
+    EXPECT_EQ(e.number, 70);  // a folder in the file's place is refused
   }
   EXPECT_EQ(FakeShellRuns(), 0);
 

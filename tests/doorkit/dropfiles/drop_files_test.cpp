@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -205,6 +207,53 @@ TEST_F(DropFilesTest, TheWrittenFileKeepsTheBoardsPermissions) {
   std::filesystem::permissions(gDoor.DropFilePath, std::filesystem::perms(0660));
   WriteDropFile();
   EXPECT_EQ(std::filesystem::status(gDoor.DropFilePath).permissions(), std::filesystem::perms(0660));
+}
+
+// A FIFO (or a device) in the drop file's place is refused at once with a
+// clear message; the door never waits on it.
+TEST_F(DropFilesTest, AFifoForADropFileIsRefusedWithoutWaiting) {
+  for (const char* type : {"DOORSYS", "PCB14"}) {
+    SCOPED_TRACE(type);
+    Drop("DOOR.SYS", "", type);
+    std::filesystem::remove(gDoor.DropFilePath);
+    ASSERT_EQ(::mkfifo(gDoor.DropFilePath.c_str(), 0666), 0);
+    transcript_.clear();
+    ::alarm(20);  // a door that blocks ends the test instead of hanging it
+    EXPECT_EQ(ErrorOf([] { ReadDropFile(); }), 70);
+    ::alarm(0);
+    EXPECT_EQ(transcript_, "The drop file ( " + gDoor.DropFilePath + " ) is damaged: it is not a regular file\r\n");
+    std::filesystem::remove(gDoor.DropFilePath);
+  }
+}
+
+// What the door writes back rests on the bytes it read at the start: a
+// drop file changed during the call, or swapped for a link to another
+// file, changes nothing the door writes, and the link's target is never
+// written (the link itself is replaced).
+TEST_F(DropFilesTest, TheWriteBackUsesTheBytesReadAtTheStart) {
+  const std::string board = Fixture("doorsys-local/DOOR.SYS");
+  Drop("DOOR.SYS", board, "DOORSYS");
+  ReadDropFile();
+  WriteDropFile();
+  const std::string expected = Left();
+
+  const std::string victim = dir_ + "/victim";
+  for (int swap = 0; swap < 2; ++swap) {
+    SCOPED_TRACE(swap == 0 ? "rewritten" : "linked");
+    Drop("DOOR.SYS", board, "DOORSYS");
+    ReadDropFile();
+    WriteWholeFile(victim, "COM1:\n2400\n8\n1\nN\nY\nY\nY\nY\nEVIL\n");
+    std::filesystem::remove(gDoor.DropFilePath);
+    if (swap == 0) {
+      std::filesystem::copy_file(victim, gDoor.DropFilePath);
+    } else {
+      std::filesystem::create_symlink(victim, gDoor.DropFilePath);
+    }
+    WriteDropFile();
+    EXPECT_EQ(Left(), expected);
+    EXPECT_FALSE(std::filesystem::is_symlink(gDoor.DropFilePath));
+    EXPECT_EQ(ReadWholeFile(victim), "COM1:\n2400\n8\n1\nN\nY\nY\nY\nY\nEVIL\n");
+  }
 }
 
 }  // namespace
