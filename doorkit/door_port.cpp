@@ -45,6 +45,13 @@ void WaitForRoom(int n) {
   }
 }
 
+// Queues a text of at most a ring for the caller: at once when the ring
+// has room for all of it (the common case, which asks the driver nothing
+// more), else once WaitForRoom has made room.
+void Queue(const std::string& text) {
+  while (ComWrite(gDoor.ComPort, text) == -8) WaitForRoom(static_cast<int>(text.size()));
+}
+
 // Ends a start whose line could not be opened.
 void PortFailure(int status) {
   SetLocalColour(12, 0);
@@ -130,18 +137,15 @@ void RemoteWaiting(int& count) {
 
 void RemoteWrite(const std::string& cp437) {
   if (!RemoteMode() || cp437.empty()) return;
-  const std::string text = gDoor.Utf8Caller == 1 ? Utf8FromCp437(cp437) : cp437;
+  std::string converted;
+  if (gDoor.Utf8Caller == 1) converted = Utf8FromCp437(cp437);
+  const std::string& text = gDoor.Utf8Caller == 1 ? converted : cp437;
   if (text.size() <= kRingSize) {
-    WaitForRoom(static_cast<int>(text.size()));
-    ComWrite(gDoor.ComPort, text);
+    Queue(text);
     return;
   }
   // A text longer than a whole ring goes in pieces.
-  for (size_t at = 0; at < text.size(); at += kRingSize) {
-    std::string piece = text.substr(at, kRingSize);
-    WaitForRoom(static_cast<int>(piece.size()));
-    ComWrite(gDoor.ComPort, piece);
-  }
+  for (size_t at = 0; at < text.size(); at += kRingSize) Queue(text.substr(at, kRingSize));
 }
 
 int RemoteWaitHandle() { return RemoteMode() ? ComWaitHandle(gDoor.ComPort) : -1; }

@@ -296,7 +296,17 @@ int WinWrite(int window, const std::string& text) {
   int status;
   Window* w = Lookup(window, status);
   if (!w) return status;
-  for (char c : text) WriteByte(*w, static_cast<uint8_t>(c));
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    // Printable bytes outside a sequence, the bulk of any text, go
+    // straight to the cells; control bytes and sequences take the long way.
+    if (!w->ansi || w->parser.state == AnsiParser::kNormal) {
+      while (p < end && *p >= 32) Store(*w, *p++);
+      if (p == end) break;
+    }
+    WriteByte(*w, *p++);
+  }
   PlaceHardwareCursor(*w);
   return 0;
 }
