@@ -397,7 +397,7 @@ void RemoteDoorSys(const std::string& folder) {
 // The 1 MB display file to a remote caller on each kind of line: CPU
 // against cat, the line's speed against cat's, and a serial line at
 // 115200 kept full.
-void RemoteFigures() {
+void RemoteFigures(const std::string& only) {
   BenchBank bank;
   bank.dropFile = "DOOR.SYS";
   const std::string folder = MakeBank(bank);
@@ -405,6 +405,10 @@ void RemoteFigures() {
   RemoteDoorSys(folder);
   const int pairs = std::max(5, gPairs / 4);
   for (LineKind kind : {LineKind::kStdio, LineKind::kSocket, LineKind::kSerial}) {
+    const char* word[] = {"remote-stdio", "remote-socket", "remote-serial"};
+    if (only.find("remote-") != std::string::npos && only.find(word[static_cast<int>(kind)]) == std::string::npos) {
+      continue;  // another kind of line was asked for
+    }
     // What the caller receives, for cat to send.
     const std::string sent = DoorRemote(folder, kind).sent;
     const std::string file = folder + "/SENT.BIN";
@@ -429,6 +433,10 @@ void RemoteFigures() {
   }
   // A serial line at 115200 carries 11520 bytes a second: the door is to
   // keep it full, as cat does.
+  if (only.find("remote-") != std::string::npos && only.find("remote-115200") == std::string::npos) {
+    RemoveBank(folder);
+    return;
+  }
   const int rate = 11520, ms = 3000;
   std::vector<std::pair<double, double>> full;
   for (int i = 0; i < 3; ++i) {
@@ -497,7 +505,8 @@ int main(int argc, char** argv) {
   using namespace kvbench;
   const char* usage =
       "usage: door_bench KELVANE BARE_MENU [--static-bare PROGRAM] [--pairs N] [--only FIGURES]\n"
-      "FIGURES: any of start, sign-in, display, remote, waiting\n";
+      "FIGURES: any of start, sign-in, display, remote, waiting (remote-stdio, remote-socket,\n"
+      "remote-serial, remote-115200: only those remote figures)\n";
   // The programs, then option and value pairs.
   if (argc < 3 || argc % 2 == 0) {
     std::fputs(usage, stderr);
@@ -525,7 +534,7 @@ int main(int argc, char** argv) {
     if (only.find("start") != std::string::npos) StartFigures();
     if (only.find("sign-in") != std::string::npos) SignInFigure();
     if (only.find("display") != std::string::npos) DisplayFigure();
-    if (only.find("remote") != std::string::npos) RemoteFigures();
+    if (only.find("remote") != std::string::npos) RemoteFigures(only);
     if (only.find("waiting") != std::string::npos) WaitingFigures();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "door_bench: %s\n", e.what());

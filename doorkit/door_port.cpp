@@ -1,6 +1,7 @@
 // The toolkit's port routines over the serial driver.
 #include "doorkit/door_port.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -47,9 +48,13 @@ void WaitForRoom(int n) {
 
 // Queues a text of at most a ring for the caller: at once when the ring
 // has room for all of it (the common case, which asks the driver nothing
-// more), else once WaitForRoom has made room.
+// more), else once WaitForRoom has made room. A full ring is let drain to
+// half before the door goes on, so that a long display wakes the door
+// once for every half ring the line takes, not once for every line.
 void Queue(const std::string& text) {
-  while (ComWrite(gDoor.ComPort, text) == -8) WaitForRoom(static_cast<int>(text.size()));
+  while (ComWrite(gDoor.ComPort, text) == -8) {
+    WaitForRoom(std::max(static_cast<int>(text.size()), kRingSize / 2));
+  }
 }
 
 // Ends a start whose line could not be opened.

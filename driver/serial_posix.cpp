@@ -262,8 +262,12 @@ int ComModemStatus(int port, ModemStatus& m) {
   int status = 0;
   PosixSlot* s = OpenSlot(port, status);
   if (s == nullptr) return status;
-  Guard guard(s->lock);
-  CatchUp(*s);
+  // The lines as the service last read them need no lock; a hang-up
+  // signal not yet noted does, to mark the line.
+  if (HangUpSignalled()) {
+    Guard guard(s->lock);
+    CatchUp(*s);
+  }
   uint8_t b = s->modemStatus;
   m.carrierDetect = (b & kCarrier) ? 1 : 0;
   m.ringIndicator = (b & kRing) ? 1 : 0;

@@ -211,7 +211,8 @@ void MarkHungUp(PosixSlot& s) {
   s.hungUp = true;
   RingClear(s.transmit);  // nothing can go out any more
   DropStaged(s);
-  if (s.modemStatus & kCarrier) s.modemStatus = static_cast<uint8_t>((s.modemStatus & ~kCarrier) | kDeltaCarrier);
+  uint8_t lines = s.modemStatus;
+  if (lines & kCarrier) s.modemStatus = static_cast<uint8_t>((lines & ~kCarrier) | kDeltaCarrier);
   SyncReady(s);
   s.sent.notify_all();
 }

@@ -51,7 +51,9 @@ struct PosixSlot {
   bool ctsFlow = false;
   bool hungUp = false;
   bool stop = false;  // the service thread is to end
-  uint8_t modemStatus = 0;
+  // Changed under the lock only; read without it by ComModemStatus, which
+  // the door asks before every piece of text it sends.
+  std::atomic<uint8_t> modemStatus{0};
   int sentSinceLast = 0;
   int ringOverruns = 0;     // bytes dropped because the receive ring was full
   LineErrors countsAtOpen;  // the device's own error totals at ComOpen
