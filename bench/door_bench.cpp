@@ -470,7 +470,7 @@ void WaitingFigures() {
   RemoveBank(folder);
   if (!ok) throw std::runtime_error("the door did not reach its prompts");
   for (auto [where, used, woken] : {std::tuple{"menu", usedMenu, wokeMenu}, std::tuple{"name prompt", usedName, wokeName}}) {
-    gRows.push_back({std::string("10 s waiting at the ") + where + ": CPU", Format("%.3f ms", used), "-", "-",
+    gRows.push_back({std::string("10 s waiting at the ") + where + ": CPU", Format("%.0f ns", used * 1e6), "-", "-",
                      "2 ms at most", used <= 2.0});
     gRows.push_back({std::string("10 s waiting at the ") + where + ": wake-ups",
                      Format("%.0f", static_cast<double>(woken)), "-", "-", "1 at most (a minute's)", woken <= 1});
