@@ -31,12 +31,33 @@ int HexDigit(char c) {
   return 0;
 }
 
-// Sends a run of ordinary characters: straight to the port in remote mode
-// (no carrier test), and onto the local screen.
-void SendCharacters(const std::string& run) {
+// What one ShowText sends the caller, handed to the port in one piece: its
+// ordinary characters and colour sequences, in order. A colour code still
+// checks the carrier as it is queued, as SendRemote would.
+struct RemoteText {
+  std::string bytes;
+
+  void Characters(const std::string& run) {
+    if (RemoteMode()) bytes += run;
+  }
+  void Sequence(const std::string& sequence) {
+    if (!RemoteMode()) return;
+    if (CarrierPresent() == 0) CarrierLoss();
+    bytes += sequence;
+  }
+  void Send() {
+    if (!bytes.empty()) RemoteWrite(bytes);
+    bytes.clear();
+  }
+};
+
+// Shows a run of ordinary characters on the local screen and queues it for
+// the caller (no carrier test).
+void SendCharacters(std::string& run, RemoteText& remote) {
   if (run.empty()) return;
-  if (RemoteMode()) RemoteWrite(run);
+  remote.Characters(run);
   LocalWrite(run, 0);
+  run.clear();
 }
 
 // Puts the centring spaces in front of text and clears CentreColumn.
@@ -128,6 +149,7 @@ void SendRemote(const std::string& text) {
 void ShowText(const std::string& text) {
   StatusLine();
   std::string run;
+  RemoteText remote;
   size_t n = text.size();
   size_t i = 0;
   while (i < n) {
@@ -141,12 +163,14 @@ void ShowText(const std::string& text) {
       continue;
     }
     if (c != '@') {
-      run.push_back(c);
-      ++i;
+      // The run of ordinary characters up to the next code, in one piece.
+      size_t stop = i + 1;
+      while (stop < n && text[stop] != '@' && text[stop] != kCallerTextStart) ++stop;
+      run.append(text, i, stop - i);
+      i = stop;
       continue;
     }
-    SendCharacters(run);
-    run.clear();
+    SendCharacters(run, remote);
     char next = i + 1 < n ? text[i + 1] : '\0';
     if (next == 'X' && i + 2 < n && (text[i + 2] == 'b' || text[i + 2] == 'i' || text[i + 2] == 'n')) {
       // Blink, inverse and normal go to ANSI callers only (not to AVATAR
@@ -154,14 +178,14 @@ void ShowText(const std::string& text) {
       char kind = text[i + 2];
       bool ansi = gDoor.AnsiOn == 1;
       if (kind == 'b') {
-        if (ansi) SendRemote("\x1b[5m");
+        if (ansi) remote.Sequence("\x1b[5m");
         if (ansi) gDoor.BlinkSent = 1;
         SetLocalColour(gDoor.CurrentFg + 16, gDoor.CurrentBg);
       } else if (kind == 'i') {
-        if (ansi) SendRemote("\x1b[7m");
+        if (ansi) remote.Sequence("\x1b[7m");
         SetLocalColour(gDoor.CurrentBg, gDoor.CurrentFg & 7);
       } else {
-        if (ansi) SendRemote("\x1b[0m");
+        if (ansi) remote.Sequence("\x1b[0m");
         if (ansi) gDoor.BlinkSent = 0;
         SetLocalColour(gDoor.CurrentFg, gDoor.CurrentBg);
       }
@@ -171,7 +195,7 @@ void ShowText(const std::string& text) {
       int fg = i + 3 < n ? HexDigit(text[i + 3]) : 0;
       std::string seq;
       SelectColour(seq, fg, bg);
-      SendRemote(seq);
+      remote.Sequence(seq);
       i += 4;
     } else if (next == '@') {
       i += 2;
@@ -180,8 +204,10 @@ void ShowText(const std::string& text) {
       if (close == std::string::npos) {
         i += 2;  // a lone "@" and the character after it show nothing
       } else {
-        // A macro may bring a caller's field (a name, a city): its control
-        // bytes are made harmless too.
+        // A macro may print, ask or clear the screen itself: what came
+        // before it goes to the caller first. It may also bring a caller's
+        // field (a name, a city): its control bytes are made harmless too.
+        remote.Send();
         std::string expansion = HarmlessText(ExpandMacro(text.substr(i, close - i + 1)));
         SendRemote(expansion);
         LocalWrite(expansion, 0);
@@ -189,7 +215,8 @@ void ShowText(const std::string& text) {
       }
     }
   }
-  SendCharacters(run);
+  SendCharacters(run, remote);
+  remote.Send();
   if (RemoteMode() && CarrierPresent() == 0) CarrierLoss();
 }
 
@@ -217,11 +244,15 @@ void DoorPrintPlain(std::string text, int lineEnds) {
 
 void NewLines(int n) {
   if (gDoor.LineCount > 23) gDoor.LineCount = 0;
+  if (n <= 0) return;
+  std::string ends;
   for (int i = 0; i < n; ++i) {
     LocalWrite("", 1);
-    SendRemote("\r\n");
+    if (i == 0 && RemoteMode() && CarrierPresent() == 0) CarrierLoss();
+    ends += "\r\n";
   }
-  gDoor.LineCount += std::max(0, n);
+  RemoteWrite(ends);  // the n line ends in one piece
+  gDoor.LineCount += n;
 }
 
 void ShowLines(const std::vector<std::string>& lines, int centre, int count) {

@@ -1,6 +1,7 @@
 // The toolkit's port routines over the serial driver.
 #include "doorkit/door_port.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -46,6 +47,17 @@ void WaitForRoom(int n) {
     auto start = std::chrono::steady_clock::now();
     ComWaitRoom(gDoor.ComPort, n, kRoomWaitMs);
     if (std::chrono::steady_clock::now() - start >= kSlowWait) ConsolePaint();
+  }
+}
+
+// Queues a text of at most a ring for the caller: at once when the ring
+// has room for all of it (the common case, which asks the driver nothing
+// more), else once WaitForRoom has made room. A full ring is let drain to
+// half before the door goes on, so that a long display wakes the door
+// once for every half ring the line takes, not once for every line.
+void Queue(const std::string& text) {
+  while (ComWrite(gDoor.ComPort, text) == -8) {
+    WaitForRoom(std::max(static_cast<int>(text.size()), kRingSize / 2));
   }
 }
 
@@ -130,18 +142,15 @@ void RemoteWaiting(int& count) {
 
 void RemoteWrite(const std::string& cp437) {
   if (!RemoteMode() || cp437.empty()) return;
-  const std::string text = gDoor.Utf8Caller == 1 ? Utf8FromCp437(cp437) : cp437;
+  std::string converted;
+  if (gDoor.Utf8Caller == 1) converted = Utf8FromCp437(cp437);
+  const std::string& text = gDoor.Utf8Caller == 1 ? converted : cp437;
   if (text.size() <= kRingSize) {
-    WaitForRoom(static_cast<int>(text.size()));
-    ComWrite(gDoor.ComPort, text);
+    Queue(text);
     return;
   }
   // A text longer than a whole ring goes in pieces.
-  for (size_t at = 0; at < text.size(); at += kRingSize) {
-    std::string piece = text.substr(at, kRingSize);
-    WaitForRoom(static_cast<int>(piece.size()));
-    ComWrite(gDoor.ComPort, piece);
-  }
+  for (size_t at = 0; at < text.size(); at += kRingSize) Queue(text.substr(at, kRingSize));
 }
 
 int RemoteWaitHandle() { return RemoteMode() ? ComWaitHandle(gDoor.ComPort) : -1; }

@@ -36,14 +36,15 @@ std::string Cp437Of(char32_t u) {
 std::string Utf8FromCp437(const std::string& text) {
   std::string out;
   out.reserve(text.size() + text.size() / 2);
-  for (char c : text) {
-    auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      out.push_back(c);
-    } else {
-      AppendUtf8(Cp437ToUnicode(b), out);
-    }
+  size_t plain = 0;  // start of the run of ASCII not yet copied
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) continue;
+    out.append(text, plain, i - plain);
+    AppendUtf8(Cp437ToUnicode(b), out);
+    plain = i + 1;
   }
+  out.append(text, plain, std::string::npos);
   return out;
 }
 

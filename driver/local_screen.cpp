@@ -3,6 +3,7 @@
 #include "driver/local_screen.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "driver/ansi_interpreter.h"
@@ -296,7 +297,26 @@ int WinWrite(int window, const std::string& text) {
   int status;
   Window* w = Lookup(window, status);
   if (!w) return status;
-  for (char c : text) WriteByte(*w, static_cast<uint8_t>(c));
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    // Printable bytes outside a sequence, the bulk of any text, go
+    // straight to the cells; control bytes and sequences take the long way.
+    if (!w->ansi || w->parser.state == AnsiParser::kNormal) {
+      while (p < end && *p >= 32) {
+        // The cells before the right edge are filled in a row; the one at
+        // the edge is stored as any other, so that the line wraps.
+        const uint8_t* stop = p + std::min<ptrdiff_t>(w->right - w->col, end - p);
+        VideoCell* cell = &Cell(w->row, w->col);
+        const uint8_t* from = p;
+        while (p < stop && *p >= 32) *cell++ = VideoCell{*p++, w->attr};
+        w->col += static_cast<int>(p - from);
+        if (p < end && *p >= 32) Store(*w, *p++);
+      }
+      if (p == end) break;
+    }
+    WriteByte(*w, *p++);
+  }
   PlaceHardwareCursor(*w);
   return 0;
 }

@@ -104,13 +104,13 @@ bool Drain(PosixSlot& s) {
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kCloseDrainMs);
   std::unique_lock<std::mutex> lock(s.lock);
   auto stuck = [&] { return s.hungUp || s.hold || HangUpSignalled(); };
-  s.sent.wait_until(lock, deadline, [&] { return (s.transmit.count == 0 && s.escaped.empty()) || stuck(); });
+  s.sent.wait_until(lock, deadline, [&] { return (s.transmit.count == 0 && Staged(s) == 0) || stuck(); });
   while (!stuck() && DeviceOutputQueued(s) > 0 && Clock::now() < deadline) {
     lock.unlock();
     ::usleep(10000);
     lock.lock();
   }
-  return s.transmit.count == 0 && s.escaped.empty() && DeviceOutputQueued(s) == 0;
+  return s.transmit.count == 0 && Staged(s) == 0 && DeviceOutputQueued(s) == 0;
 }
 
 void CloseSlot(PosixSlot& s) {
@@ -131,6 +131,7 @@ void StartSlot(PosixSlot& s) {
     Guard guard(s.lock);
     RingClear(s.receive);
     RingClear(s.transmit);
+    DropStaged(s);
     s.hold = false;
     s.ctsFlow = false;
     s.hungUp = false;
@@ -211,14 +212,13 @@ int ComWrite(int port, const std::string& text) {
     if (s->hungUp) return 0;  // nothing can go out; the carrier tells the door
     if (!RingPutAll(s->transmit, text.data(), n)) return -8;
     int before = s->transmit.count - n;
-    if (before == 0) s->firstQueued = Clock::now();
+    if (before == 0 && Staged(*s) == 0) s->firstQueued = Clock::now();
     if (s->hold) return 0;
-    // Half a ring is worth a write: hand it over here rather than wake the
-    // service for it. What the device does not take, or what is less, the
-    // service sends soon; it needs waking only when it is not already due
-    // to look.
-    if (s->transmit.count >= kFlushAt && !s->deviceFull) SendQueued(*s);
-    wake = s->transmit.count > 0 && !s->armed;
+    // Half a ring is worth handing on here rather than waking the service
+    // for it. What the device does not take, or what is less, the service
+    // sends soon; it needs waking only when it is not already due to look.
+    if (s->transmit.count >= kFlushAt && !s->deviceFull) SendQueued(*s, false);
+    wake = (s->transmit.count > 0 || Staged(*s) > 0) && !s->armed;
   }
   if (wake) Kick(*s);
   return 0;
@@ -262,8 +262,12 @@ int ComModemStatus(int port, ModemStatus& m) {
   int status = 0;
   PosixSlot* s = OpenSlot(port, status);
   if (s == nullptr) return status;
-  Guard guard(s->lock);
-  CatchUp(*s);
+  // The lines as the service last read them need no lock; a hang-up
+  // signal not yet noted does, to mark the line.
+  if (HangUpSignalled()) {
+    Guard guard(s->lock);
+    CatchUp(*s);
+  }
   uint8_t b = s->modemStatus;
   m.carrierDetect = (b & kCarrier) ? 1 : 0;
   m.ringIndicator = (b & kRing) ? 1 : 0;

@@ -115,6 +115,9 @@ int OpenDevice(PosixSlot& s, const std::string& device, int rateCode, int parity
   s.modemLines = ::ioctl(fd, TIOCMGET, &lines) == 0;
   s.savedLines = s.modemLines ? lines : 0;
   s.carrierWired = s.modemLines && (lines & TIOCM_CAR) != 0;
+  // A device without modem lines (a pseudo-terminal) has no rate to keep
+  // to: it takes what it is given as fast as its reader reads.
+  s.bulk = !s.modemLines;
   s.countsAtOpen = DeviceTotals(fd, s.modemLines);
 
   MakeRaw(t);

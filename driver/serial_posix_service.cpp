@@ -5,11 +5,11 @@
 // is nothing to do.
 //
 // Output is gathered: bytes queued into an empty ring go out after at most
-// kGather, or at once when half a ring is waiting, so a screenful leaves
-// in a few large writes instead of one per piece of text.
+// kGather, or at once when half a ring is waiting (on a bulk line, once
+// kLargeWrite is gathered), so a screenful leaves in a few large writes
+// instead of one per piece of text.
 #include <poll.h>
 #include <pthread.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,11 +64,11 @@ void Receive(PosixSlot& s) {
   }
 }
 
-// The device can take more.
+// The device can take more, and output is due.
 void Transmit(PosixSlot& s) {
   std::lock_guard<std::mutex> guard(s.lock);
   s.deviceFull = false;
-  if (!s.hold && !s.stop) SendQueued(s);
+  if (!s.hold && !s.stop) SendQueued(s, true);
 }
 
 // What the next wait is for: output (when it is due) and the longest wait.
@@ -82,14 +82,14 @@ Plan NextWait(PosixSlot& s) {
   Plan plan;
   if (HangUpSignalled() && !s.hungUp) MarkHungUp(s);
   plan.active = !s.hold && !s.hungUp;
-  s.armed = plan.active && s.transmit.count > 0;
+  s.armed = plan.active && (s.transmit.count > 0 || Staged(s) > 0);
   if (!plan.active) return plan;
-  if (!s.escaped.empty()) {
-    plan.output = true;
-  } else if (s.transmit.count > 0) {
+  const size_t queued = static_cast<size_t>(s.transmit.count) + Staged(s);
+  if (queued > 0) {
     Clock::time_point due = s.firstQueued + kGather;
     Clock::time_point now = Clock::now();
-    if (s.transmit.count >= kFlushAt || s.deviceFull || now >= due) {
+    const size_t enough = s.bulk ? kLargeWrite : static_cast<size_t>(kFlushAt);
+    if (queued >= enough || s.deviceFull || now >= due) {
       plan.output = true;
     } else {
       auto wait = std::chrono::duration_cast<std::chrono::microseconds>(due - now).count();
@@ -131,52 +131,58 @@ void Serve(PosixSlot* slot) {
 
 namespace {
 
-// Telnet: the escaped output goes first; the ring is taken into it only
-// once it has all gone.
-void SendEscaped(PosixSlot& s) {
-  if (s.escaped.empty()) {
-    const char* piece[2];
-    int length[2];
-    int pieces = RingFront(s.transmit, piece, length);
-    int taken = 0;
-    for (int i = 0; i < pieces; ++i) {
-      TelnetEscape(piece[i], static_cast<size_t>(length[i]), s.escaped);
-      taken += length[i];
-    }
-    RingDrop(s.transmit, taken);
-    s.sentSinceLast += taken;
-    if (taken > 0) s.sent.notify_all();
-  }
-  if (s.escaped.empty()) return;
-  ssize_t n = ::write(s.outFd, s.escaped.data(), s.escaped.size());
-  if (n > 0) s.escaped.erase(0, static_cast<size_t>(n));
-  s.deviceFull = !s.escaped.empty();
-  if (n < 0 && errno != EAGAIN && errno != EINTR) MarkHungUp(s);
-}
-
-}  // namespace
-
-void SendQueued(PosixSlot& s) {
-  if (s.hungUp) return;
-  if (s.telnet) {
-    SendEscaped(s);
-    return;
+// Moves the transmit ring into the line's queue (escaping it on a telnet
+// line), as far as the queue may grow, and makes room in the ring.
+void TakeRing(PosixSlot& s) {
+  if (s.outgoingAt > 0 && s.outgoingAt == s.outgoing.size()) DropStaged(s);
+  size_t room = s.bulk ? kStageLimit - std::min(kStageLimit, Staged(s)) : (Staged(s) == 0 ? kRingSize : 0);
+  if (room == 0 || s.transmit.count == 0) return;
+  if (s.outgoingAt > 0) {
+    s.outgoing.erase(0, s.outgoingAt);
+    s.outgoingAt = 0;
   }
   const char* piece[2];
   int length[2];
   int pieces = RingFront(s.transmit, piece, length);
-  if (pieces == 0 || s.hungUp) return;
-  iovec parts[2];
-  for (int i = 0; i < pieces; ++i) parts[i] = {const_cast<char*>(piece[i]), static_cast<size_t>(length[i])};
-  ssize_t n = ::writev(s.outFd, parts, pieces);
-  s.deviceFull = n < 0 ? errno == EAGAIN : n < length[0] + (pieces == 2 ? length[1] : 0);
-  if (n > 0) {
-    RingDrop(s.transmit, static_cast<int>(n));
-    s.sentSinceLast += static_cast<int>(n);
-    s.sent.notify_all();
-  } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-    MarkHungUp(s);
+  int taken = 0;
+  for (int i = 0; i < pieces && room > 0; ++i) {
+    size_t n = std::min(room, static_cast<size_t>(length[i]));
+    if (s.telnet) {
+      TelnetEscape(piece[i], n, s.outgoing);
+    } else {
+      s.outgoing.append(piece[i], n);
+    }
+    room -= n;
+    taken += static_cast<int>(n);
   }
+  RingDrop(s.transmit, taken);
+  s.sentSinceLast += taken;
+  s.sent.notify_all();
+}
+
+// One write of the line's queue; what the line does not take stays.
+void WriteStaged(PosixSlot& s) {
+  ssize_t n = ::write(s.outFd, s.outgoing.data() + s.outgoingAt, Staged(s));
+  if (n > 0) s.outgoingAt += static_cast<size_t>(n);
+  s.deviceFull = n < 0 ? errno == EAGAIN : Staged(s) > 0;
+  if (n < 0 && errno != EAGAIN && errno != EINTR) MarkHungUp(s);
+  if (Staged(s) == 0) DropStaged(s);
+}
+
+}  // namespace
+
+void SendQueued(PosixSlot& s, bool now) {
+  if (s.hungUp) return;
+  TakeRing(s);
+  if (Staged(s) == 0) return;
+  if (!s.bulk || now || Staged(s) >= kLargeWrite) WriteStaged(s);
+  // The ring may have more than the queue could take.
+  if (!s.deviceFull && s.transmit.count > 0) TakeRing(s);
+}
+
+void DropStaged(PosixSlot& s) {
+  s.outgoing.clear();
+  s.outgoingAt = 0;
 }
 
 void StartService(PosixSlot& s) {
@@ -204,8 +210,9 @@ void Kick(const PosixSlot& s) { Signal(s.kickFd); }
 void MarkHungUp(PosixSlot& s) {
   s.hungUp = true;
   RingClear(s.transmit);  // nothing can go out any more
-  s.escaped.clear();
-  if (s.modemStatus & kCarrier) s.modemStatus = static_cast<uint8_t>((s.modemStatus & ~kCarrier) | kDeltaCarrier);
+  DropStaged(s);
+  uint8_t lines = s.modemStatus;
+  if (lines & kCarrier) s.modemStatus = static_cast<uint8_t>((lines & ~kCarrier) | kDeltaCarrier);
   SyncReady(s);
   s.sent.notify_all();
 }

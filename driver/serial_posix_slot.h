@@ -51,7 +51,9 @@ struct PosixSlot {
   bool ctsFlow = false;
   bool hungUp = false;
   bool stop = false;  // the service thread is to end
-  uint8_t modemStatus = 0;
+  // Changed under the lock only; read without it by ComModemStatus, which
+  // the door asks before every piece of text it sends.
+  std::atomic<uint8_t> modemStatus{0};
   int sentSinceLast = 0;
   int ringOverruns = 0;     // bytes dropped because the receive ring was full
   LineErrors countsAtOpen;  // the device's own error totals at ComOpen
@@ -79,10 +81,17 @@ struct PosixSlot {
   bool inTerminal = false, outTerminal = false;
   termios savedOut{};
   TelnetState telnetIn;
-  // Telnet: output already escaped that the socket has not taken yet. It
-  // is refilled from the transmit ring only once empty, so a client that
-  // reads nothing holds up the ring as a slow modem would.
-  std::string escaped;
+
+  // Output taken from the transmit ring that the line has not taken yet
+  // (from outgoingAt on), escaped on a telnet line: the device's own
+  // queue, as a UART's FIFO would be. A line that moves bytes as fast as
+  // it is given them (bulk) gathers up to kStageLimit here, so that a
+  // display leaves in writes of kLargeWrite or more; any other line is
+  // refilled only once it has taken all, so a line that takes nothing
+  // holds up the ring as a slow modem would.
+  bool bulk = false;
+  std::string outgoing;
+  size_t outgoingAt = 0;
 
   // Event descriptors, made when the slot is bound: kickFd wakes the
   // service thread, readyFd is the door's wait handle.
@@ -90,8 +99,15 @@ struct PosixSlot {
   std::atomic<int> readyFd{-1};
 };
 
-// Bytes waiting in a transmit ring from which the service sends at once.
+// Bytes waiting in a transmit ring from which they are handed on at once.
 constexpr int kFlushAt = kRingSize / 2;
+// A bulk line is written once this much is gathered (or the gathering
+// time is up), and gathers no more than kStageLimit beyond the ring.
+constexpr size_t kLargeWrite = 16384;
+constexpr size_t kStageLimit = 32768;
+
+// Bytes taken from the transmit ring that the line has not taken yet.
+inline size_t Staged(const PosixSlot& slot) { return slot.outgoing.size() - slot.outgoingAt; }
 
 // One of the two slots; null before a port was first bound.
 PosixSlot* SlotAt(int index);
@@ -128,9 +144,13 @@ void SetDeviceCtsFlow(const PosixSlot& slot, bool on);
 // Bytes the device itself still holds for sending.
 int DeviceOutputQueued(const PosixSlot& slot);
 
-// Hands the device as much of the transmit ring as it takes, in one call.
-// Caller holds the lock.
-void SendQueued(PosixSlot& slot);
+// Takes the transmit ring into the line's queue and writes the queue
+// when it is due: on a line that is not bulk at once; on a bulk one when
+// kLargeWrite is gathered or now is true (the gathering time is up, or the
+// line has room again). One write call. Caller holds the lock.
+void SendQueued(PosixSlot& slot, bool now);
+// Forgets what the line's queue holds.
+void DropStaged(PosixSlot& slot);
 // Starts and stops the service thread of an open slot.
 void StartService(PosixSlot& slot);
 void StopService(PosixSlot& slot);

@@ -38,8 +38,9 @@ int OpenStream(PosixSlot& s, int inFd, int outFd, bool telnet) {
   s.stream = true;
   s.telnet = telnet;
   s.telnetIn = {};
-  s.escaped.clear();
+  DropStaged(s);
   s.modemLines = false;
+  s.bulk = true;  // no rate: a terminal or socket takes large writes
   s.carrierWired = false;
   s.countsAtOpen = {};
   s.savedInFlags = inFlags;

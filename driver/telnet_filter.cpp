@@ -2,6 +2,8 @@
 // byte at a time.
 #include "driver/telnet_filter.h"
 
+#include <cstring>
+
 namespace kv {
 
 namespace {
@@ -66,9 +68,14 @@ void TelnetDecode(TelnetState& state, const char* bytes, size_t n, std::string& 
 }
 
 void TelnetEscape(const char* bytes, size_t n, std::string& out) {
-  for (size_t i = 0; i < n; ++i) {
-    out.push_back(bytes[i]);
-    if (static_cast<unsigned char>(bytes[i]) == kIac) out.push_back(bytes[i]);
+  // Runs without an IAC are copied whole; each IAC is sent twice.
+  const char* end = bytes + n;
+  while (bytes < end) {
+    const void* found = std::memchr(bytes, static_cast<char>(kIac), static_cast<size_t>(end - bytes));
+    const char* stop = found != nullptr ? static_cast<const char*>(found) + 1 : end;
+    out.append(bytes, static_cast<size_t>(stop - bytes));
+    if (found != nullptr) out.push_back(static_cast<char>(kIac));
+    bytes = stop;
   }
 }
 

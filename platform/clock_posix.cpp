@@ -19,8 +19,16 @@ Now ReadNow() {
   struct timeval tv;
   ::gettimeofday(&tv, nullptr);
   Now now{};
+  // The door asks the time for every line it shows (its status line): the
+  // local time of one second is worked out once.
+  static time_t lastSecs = -1;
+  static std::tm lastTm{};
   time_t secs = tv.tv_sec;
-  ::localtime_r(&secs, &now.tm);
+  if (secs != lastSecs) {
+    ::localtime_r(&secs, &lastTm);
+    lastSecs = secs;
+  }
+  now.tm = lastTm;
   now.fraction = static_cast<double>(tv.tv_usec) / 1e6;
   return now;
 }
@@ -40,9 +48,13 @@ double SecondsSinceMidnight() {
 
 std::string TimeOfDay() {
   Now n = ReadNow();
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", n.tm.tm_hour, n.tm.tm_min, n.tm.tm_sec % 60);
-  return buf;
+  const int parts[3] = {n.tm.tm_hour, n.tm.tm_min, n.tm.tm_sec % 60};
+  std::string text = "00:00:00";
+  for (size_t i = 0; i < 3; ++i) {
+    text[i * 3] = static_cast<char>('0' + parts[i] / 10 % 10);
+    text[i * 3 + 1] = static_cast<char>('0' + parts[i] % 10);
+  }
+  return text;
 }
 
 std::string DateText() {

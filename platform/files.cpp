@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/file_replace.h"
@@ -93,7 +94,10 @@ void DeleteFile(const std::string& name) {
 
 // ---- TextInput ----
 
-TextInput::~TextInput() { Close(); }
+TextInput::~TextInput() {
+  Close();
+  std::free(line_);
+}
 
 void TextInput::Open(const std::string& name) {
   Close();
@@ -109,17 +113,14 @@ void TextInput::Open(const std::string& name) {
 
 std::string TextInput::ReadLine() {
   if (fp_ == nullptr) RaiseError(52, "file not open");
-  std::string line;
-  // Unlocked reads: a text file is read on the door's thread only, and a
-  // locked read per byte is slow once the serial driver runs a thread.
-  int c = getc_unlocked(fp_);
-  if (c == EOF) RaiseError(62, name_);
-  while (c != EOF && c != '\n') {
-    line.push_back(static_cast<char>(c));
-    c = getc_unlocked(fp_);
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  // The whole line at once: a display file of a megabyte is read line by
+  // line while it is shown.
+  ssize_t n = ::getdelim(&line_, &lineCapacity_, '\n', fp_);
+  if (n <= 0) RaiseError(62, name_);
+  auto length = static_cast<size_t>(n);
+  if (line_[length - 1] == '\n') --length;
+  if (length > 0 && line_[length - 1] == '\r') --length;
+  return std::string(line_, length);
 }
 
 bool TextInput::AtEnd() {

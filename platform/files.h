@@ -65,6 +65,8 @@ class TextInput {
  private:
   std::FILE* fp_ = nullptr;
   std::string name_;
+  char* line_ = nullptr;  // getdelim's buffer, kept from line to line
+  size_t lineCapacity_ = 0;
 };
 
 // Appends one line and CR LF to a text file, creating it when missing. A

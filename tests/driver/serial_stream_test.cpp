@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "driver/serial.h"
 #include "tests/driver/serial_contract.h"
@@ -24,7 +25,7 @@ namespace {
 // seconds have passed).
 std::string FarEndReads(int fd, size_t n) {
   std::string got;
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (got.size() < n && std::chrono::steady_clock::now() < end) {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 50) <= 0) continue;
@@ -85,6 +86,39 @@ TEST_F(SerialStreamTest, TelnetSocketCarriesKeysAndOutput) {
   EXPECT_EQ(ComClose(1), 0);
   EXPECT_EQ(::fcntl(sv[0], F_GETFL), flags);  // left open, as found
   ::close(sv[0]);
+}
+
+// A display far longer than the ring and the line's own queue, queued in
+// small texts the way the door sends them, through a pipe that takes only
+// part of each write: every byte arrives once, in order, 0xFF doubled.
+TEST_F(SerialStreamTest, LongOutputThroughAFullLineArrivesWholeAndInOrder) {
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  ASSERT_EQ(ComOpenStream(1, in[0], out[1], 1), 0);
+  std::string sent, expected;
+  for (int i = 0; i < 300000; ++i) {
+    char c = static_cast<char>((i * 7 + i / 1000) & 0xFF);
+    sent.push_back(c);
+    expected.push_back(c);
+    if (c == '\xFF') expected.push_back(c);
+  }
+  std::string got;
+  std::thread caller([&] { got = FarEndReads(out[0], expected.size()); });
+  for (size_t at = 0; at < sent.size(); at += 97) {
+    std::string piece = sent.substr(at, 97);
+    int status = -8;
+    for (int tries = 0; tries < 200 && status == -8; ++tries) {
+      ComWaitRoom(1, static_cast<int>(piece.size()), 100);
+      status = ComWrite(1, piece);
+    }
+    ASSERT_EQ(status, 0) << "at byte " << at;
+  }
+  caller.join();
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);
+  EXPECT_EQ(ComClose(1), 0);
+  for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
 }
 
 TEST_F(SerialStreamTest, StandardInputAndOutputAsPipes) {
