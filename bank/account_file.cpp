@@ -386,13 +386,13 @@ void FlagNoteWaiting(int16_t n) {
 }
 
 void LockBankFiles() {
-  gBank.Accounts.LockAll();
-  gBank.Messages.LockAll();
+  WaitForLock(gBank.Accounts, 0);
+  WaitForLock(gBank.Messages, 0);
 }
 
 void UnlockBankFiles() {
-  gBank.Messages.UnlockAll();
-  gBank.Accounts.UnlockAll();
+  gBank.Messages.Unlock(0);
+  gBank.Accounts.Unlock(0);
 }
 
 }  // namespace kv
