@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "bank/record_reuse.h"
 #include "doorkit/call_watch.h"
 #include "doorkit/caller_text.h"
 #include "doorkit/door_exit.h"
@@ -261,6 +262,7 @@ void MoveCallerAccount() {
     }
   }
   if (n > 32767) RaiseError(62, "no record is free for the caller's account");
+  if (n <= count) FreeNotesTo(static_cast<int16_t>(n));  // not the caller's
   Account fresh;
   fresh.AcctName = gBank.Acct.AcctName;
   const std::string bytes = EncodeAccount(fresh);

@@ -2,6 +2,7 @@
 #include "bank/ask_account.h"
 
 #include "bank/bank_state.h"
+#include "bank/record_reuse.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
@@ -19,7 +20,7 @@ int16_t AskNumber(const std::string& prompt, int digits, int colour,
 
 int16_t AskAccountNumber(const std::string& prompt, int colour, const std::string& validKeys) {
   const int16_t n = AskNumber(prompt, 3, colour, validKeys);
-  if (n > gBank.NumAccounts) {
+  if (n > AccountsOnDisk()) {
     DoorPrint("That user doesn't exist!", 0, 1, 15);
     Pause(1);
     return 0;

@@ -8,9 +8,9 @@
 namespace kv {
 
 // Asks for a record number of up to three digits. Returns it when it names
-// a record from 1 to NumAccounts; returns 0 for an empty answer or 0, and
-// also, after "That user doesn't exist!" and a second's pause, for a number
-// past the last record.
+// a record on disk (those opened during this call too); returns 0 for an
+// empty answer or 0, and also, after "That user doesn't exist!" and a
+// second's pause, for a number past the last record.
 int16_t AskAccountNumber(const std::string& prompt, int colour,
                          const std::string& validKeys = "0123456789");
 

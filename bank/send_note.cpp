@@ -9,6 +9,7 @@
 
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
+#include "bank/record_reuse.h"
 #include "bank/statement.h"
 #include "bank/transfer_notes.h"
 #include "doorkit/centring.h"
@@ -25,32 +26,38 @@ namespace {
 // buffer by the caller of SendNote, possibly changed, as by a gift) with
 // NoteWaiting set, then reads the caller's record back. Without a caller
 // signed in (the maintenance run) the bank is the sender.
-void Deliver(const std::string& text, int16_t recipient) {
+Note NoteTo(const std::string& text, int16_t recipient) {
   const bool signedIn = !gBank.AcctNameTrimmed.empty();
   Note note;
   note.ToAcct = recipient;
   note.FromAcct = signedIn ? gBank.AcctNum : int16_t{0};
   note.NoteText = FitText(text, kNoteTextWidth);
-  StoreNote(note);
+  return note;
+}
+
+void Deliver(const std::string& text, int16_t recipient) {
+  StoreNote(NoteTo(text, recipient));
   ChangeAccount(recipient, gBank.AcctOnDisk, gBank.Acct, true);
   if (gBank.AcctNum > 0) ReadAccount(gBank.AcctNum);
 }
 
-// Asks for the recipient until a number from 1 to NumAccounts is given;
-// 0 lists the accounts. False when the caller pressed Enter alone.
+// Asks for the recipient until the number of an account is given (any
+// record on disk that is not free, those opened during this call too); 0
+// lists the accounts. False when the caller pressed Enter alone.
 bool AskRecipient(int16_t& recipient) {
   for (;;) {
     gDoor.ValidKeys = "0123456789";
     DoorInput("ACCOUNT NUMBER to send your message to (0=LIST)? ", 0, 3, 13);
     if (gDoor.InputText.empty()) return false;
     double number = RoundHalfEven(TextValue(gDoor.InputText));
-    if (number > gBank.NumAccounts || number < 0) continue;
+    if (number > AccountsOnDisk() || number < 0) continue;
     if (number == 0) {
       ListAccounts();
       NewLines(1);
       continue;
     }
     recipient = static_cast<int16_t>(number);
+    if (IsFreeRecord(recipient)) continue;
     return true;
   }
 }
@@ -70,9 +77,12 @@ void NoteDialogue(int16_t& recipient) {
   gDoor.InputColour = 15;
   const std::string text = TypedNoteText(gDoor.InputText);
 
-  SaveAccount();
-  ReadAccount(recipient);
-  Deliver(text, recipient);
+  if (!DeliverToAccount(text, recipient)) {
+    // Freed while the note was typed.
+    DoorPrint("That user doesn't exist!", 0, 1, 15);
+    Pause(1);
+    return;
+  }
   NewLines(2);
   DoorPrint("Your message was saved, and the user will see it the next time", 0, 1, 10);
   DoorPrint("they enter the bank.", 0, 1, 10);
@@ -80,6 +90,20 @@ void NoteDialogue(int16_t& recipient) {
 }
 
 }  // namespace
+
+void StoreNoteFor(Account& record, int16_t recipient, const std::string& text) {
+  StoreNote(NoteTo(text, recipient));
+  record.NoteWaiting = 1;
+}
+
+bool DeliverToAccount(const std::string& text, int16_t recipient) {
+  SaveAccount();
+  return UpdateAccount(recipient, [&](Account& record) {
+    if (IsFreeAccount(record)) return false;
+    StoreNoteFor(record, recipient, text);
+    return true;
+  });
+}
 
 void SendNote(const std::string& text, int16_t& recipient) {
   if (text.empty()) {

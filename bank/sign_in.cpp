@@ -14,6 +14,7 @@
 #include "bank/bank_state.h"
 #include "bank/exit_info.h"
 #include "bank/loan_office.h"
+#include "bank/record_reuse.h"
 #include "bank/transfer_notes.h"
 #include "doorkit/call_time.h"
 #include "doorkit/caller_text.h"
@@ -118,6 +119,8 @@ bool FindOrCreateAccount() {
   int32_t n = freeRecord != 0 ? freeRecord : count + 1;
   // Record numbers are 16-bit: there is no record 32768.
   if (n > 32767) return false;
+  // Notes left for the record's old owner are not the new caller's.
+  if (freeRecord != 0) FreeNotesTo(freeRecord);
   Account fresh;
   fresh.AcctName = FitText(AccountKey(), kAcctNameWidth);
   // A file whose length is not a whole number of records ends in a short

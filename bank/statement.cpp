@@ -7,6 +7,7 @@
 
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
+#include "bank/record_reuse.h"
 #include "doorkit/caller_text.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
@@ -94,8 +95,11 @@ void ListAccounts() {
   // The loop reads every record into the one record buffer, so the
   // caller's own record is stored first and read back afterwards.
   SaveAccount();
+  // Every record on disk, the accounts opened since this call began too,
+  // so that each number a caller may give is on the list.
+  const int16_t records = AccountsOnDisk();
   bool continuous = false;
-  for (int r = 1; r <= gBank.NumAccounts; ++r) {
+  for (int r = 1; r <= records; ++r) {
     if (r % 22 == 0 && !continuous) {
       gDoor.ValidKeys = "YNCync";
       DoorInput("More? [@X0EY@X0F]es, [@X0EN@X0F]o, [@X0EC@X0F]ontinuous: ", 0, 1, 15);

@@ -15,6 +15,7 @@
 #include "bank/account_file.h"
 #include "bank/ask_account.h"
 #include "bank/bank_state.h"
+#include "bank/record_reuse.h"
 #include "bank/statement.h"
 #include "bank/transfer_notes.h"
 #include "doorkit/caller_text.h"
@@ -86,6 +87,7 @@ void DeleteAccount() {
             12);
   if (UpperCase(gDoor.InputText) == "Y") {
     SetFields(u, [](Account& r) { r.AcctName = FitText("DELETED", kAcctNameWidth); });
+    FreeNotesTo(u);  // no later holder of the record reads them
   } else {
     ReadAccount(gBank.AcctNum);
   }

@@ -18,6 +18,7 @@
 #include "bank/account_file.h"
 #include "bank/ask_account.h"
 #include "bank/bank_state.h"
+#include "bank/record_reuse.h"
 #include "bank/send_note.h"
 #include "bank/statement.h"
 #include "bank/transfer_notes.h"
@@ -131,29 +132,47 @@ bool CheckAndGive(int kind, int16_t amount, Account& giver, Account& receiver, b
   return false;
 }
 
-// Leaves the note on account n; the caller's record is read back.
-void LeaveNote(const std::string& text, int16_t n) {
-  SaveAccount();
-  ReadAccount(n);
-  SendNote(text, n);
+// A free ("DELETED") record is no account: it is refused as a number past
+// the last record is.
+const Refusal kNoSuchUser = {{{"That user doesn't exist!", 15}}, 1};
+
+void Refuse(const Refusal& refusal) {
+  for (const auto& [text, colour] : refusal.lines) DoorPrint(text, 0, 1, colour);
+  if (refusal.pause > 0) Pause(refusal.pause);
 }
 
-// True when the gift was made (the menu is left).
+// Asks for the other account: 0 when there is none to deal with. A free
+// record is refused here already, and again under its lock when the gift
+// or note is made (it may have been freed meanwhile).
+int16_t AskOtherAccount(const std::string& prompt) {
+  const int16_t other = AskAccountNumber(prompt, 15);
+  if (other == 0 || !IsFreeRecord(other)) return other;
+  Refuse(kNoSuchUser);
+  return 0;
+}
+
+// True when the gift was made (the menu is left). The gift and its note
+// are made in one step, on both records as they stand on disk.
 bool Gift(int kind, const KindTexts& t) {
-  const int16_t other = AskAccountNumber("ACCOUNT NUMBER to transfer to? ", 15);
+  const int16_t other = AskOtherAccount("ACCOUNT NUMBER to transfer to? ");
   if (other == 0) return false;
   const int16_t amount = AskNumber(t.giftAmount, 3, 12);
 
   Refusal refusal;
+  SaveAccount();
   const bool given = UpdateAccounts(gBank.AcctNum, other, [&](Account& giver, Account& receiver) {
-    return CheckAndGive(kind, amount, giver, receiver, other == gBank.AcctNum, refusal);
+    if (IsFreeAccount(receiver)) {
+      refusal = kNoSuchUser;
+      return false;
+    }
+    if (!CheckAndGive(kind, amount, giver, receiver, other == gBank.AcctNum, refusal)) return false;
+    StoreNoteFor(receiver, other, GiftNoteText(amount, t.unit));
+    return true;
   });
   if (!given) {
-    for (const auto& [text, colour] : refusal.lines) DoorPrint(text, 0, 1, colour);
-    if (refusal.pause > 0) Pause(refusal.pause);
+    Refuse(refusal);
     return false;
   }
-  LeaveNote(GiftNoteText(amount, t.unit), other);
   DoorPrint(t.done, 0, 1, 10);
   Pause(3);
   return true;
@@ -161,10 +180,13 @@ bool Gift(int kind, const KindTexts& t) {
 
 // True when the request was left (the menu is left).
 bool Request(const KindTexts& t) {
-  const int16_t other = AskAccountNumber(t.requestAccount, 15);
+  const int16_t other = AskOtherAccount(t.requestAccount);
   if (other == 0) return false;
   const int16_t amount = AskNumber(t.requestAmount, 3, 12);
-  LeaveNote(RequestNoteText(amount, t.unit), other);
+  if (!DeliverToAccount(RequestNoteText(amount, t.unit), other)) {
+    Refuse(kNoSuchUser);
+    return false;
+  }
   DoorPrint("Your request has been saved as a note to the user,", 0, 1, 10);
   DoorPrint("and they will see it next time they get on!", 0, 1, 10);
   DoorPrintPlain("@WAIT@", 1);

@@ -184,7 +184,13 @@ int ComCtsFlowOff(int port) {
 }
 
 int ComHold(int port) {
-  return Flag(port, [](UartSlot& s) { s.hold = true; });
+  // What was sent before the hold goes out first (with interrupts on: the
+  // service sends it).
+  int status = 0;
+  UartSlot* s = OpenSlot(port, status);
+  if (s == nullptr) return status;
+  DrainOutput(*s);
+  return Flag(port, [](UartSlot& slot) { slot.hold = true; });
 }
 
 int ComResume(int port) {

@@ -86,18 +86,6 @@ void DrainPending(UartSlot& s) {
   }
 }
 
-// Gives what is still queued a moment (about a second) to go out.
-void DrainOutput(UartSlot& s) {
-  StartTimer(s);
-  for (;;) {
-    {
-      InterruptsOff off;
-      if (s.transmit.count == 0 || s.hold || s.openTimer >= kDrainTicks) return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
 }  // namespace
 
 int Divisor(int rateCode) {
@@ -160,6 +148,17 @@ int OpenUart(UartSlot& s, int slotIndex, int rateCode, int parity, int stopBits,
   SetMasked(s.line, false);
   if (s.line >= 8) SetMasked(kCascadeLine, false);
   return 0;
+}
+
+void DrainOutput(UartSlot& s) {
+  StartTimer(s);
+  for (;;) {
+    {
+      InterruptsOff off;
+      if (s.transmit.count == 0 || s.hold || s.openTimer >= kDrainTicks) return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void CloseUart(UartSlot& s, int slotIndex) {

@@ -106,6 +106,8 @@ void RemoveDriver();
 // serial_uart_open.cpp: the register sequences of opening and closing.
 int OpenUart(UartSlot& s, int slotIndex, int rateCode, int parity, int stopBits, int dataBits);
 void CloseUart(UartSlot& s, int slotIndex);
+// Gives what is still queued a moment (about a second) to go out.
+void DrainOutput(UartSlot& s);
 // The divisor of a rate code the driver accepts, or 0 for any other code.
 int Divisor(int rateCode);
 

@@ -247,6 +247,21 @@ TEST_F(BankFilesTest, ARecordFreedAndTakenMeanwhileIsNotWrittenOver) {
   EXPECT_EQ(Accounts()[3].TimeBalance, 5);
 }
 
+// The caller's account moved to a free record takes none of the notes
+// left there for its old holder.
+TEST_F(BankFilesTest, ACallerMovedToAFreeRecordGetsNoneOfItsNotes) {
+  Seed({MakeAccount("ANN", {0, 0, 0, 0, 0, 0, 0, 0}), MakeAccount("DELETED", {0, 0, 0, 0, 0, 0, 0, 0})},
+       {Note{2, 1, FitText("for the old holder", 70)}, Note{1, 2, FitText("for CAROL", 70)}});
+  gBank.AcctNum = 1;
+  ReadAccount(1);
+  OtherNodeWrites(1, MakeAccount("CAROL", {0, 0, 0, 0, 0, 0, 0, 0}));
+  gBank.Acct.TimeBalance = 20;
+  SaveAccount();
+  EXPECT_EQ(gBank.AcctNum, 2);
+  EXPECT_EQ(EncodeNote(Notes()[0]), EncodeNote(Note{}));
+  EXPECT_EQ(Notes()[1].ToAcct, 1);
+}
+
 TEST_F(BankFilesTest, ClearingNoteWaitingWaitsForTheLastNote) {
   Note forAnn{1, 2, FitText("hello", 70)};
   Seed({MakeAccount("ANN", {0, 0, 0, 0, 0, 0, 1, 0})}, {forAnn});

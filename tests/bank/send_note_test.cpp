@@ -62,18 +62,47 @@ TEST_F(SendNoteTest, TypedNotesNeverPassForTheBanks) {
 
 TEST_F(SendNoteTest, ZeroListsTooLargeAsksAgainEnterCancels) {
   PutAccounts({Named("BOB BAKER"), Named("CY CRANE")});
-  // ANN is new: appended as record 3 and not counted this call, so 3 is
-  // asked again like any number past the last account.
   LogIn("ANN ABLE", false);
-  FakeType("S\r0\r 3\r9\r\rQ\r");  // the list ends with @WAIT@
+  FakeType("S\r0\r 9\r\rQ\r");  // the list ends with @WAIT@
   Run();
   const std::string& t = transcript();
-  EXPECT_EQ(Occurrences(t, kPrompt), 4);
+  EXPECT_EQ(Occurrences(t, kPrompt), 3);
   EXPECT_NE(t.find("CY CRANE", t.find(kPrompt)), std::string::npos) << "0 lists the accounts";
   EXPECT_NE(t.find(std::string(30, '-')), std::string::npos) << "rule without ANSI";
   EXPECT_EQ(t.find("Enter your note below"), std::string::npos);
   EXPECT_TRUE(Notes().empty());
   EXPECT_EQ(Accounts().size(), 3u);
+}
+
+// The list shows every account on disk, the one opened during this call
+// too, and each number it shows can be sent a note; a free record cannot
+// (it is asked again, as a number past the last record is).
+TEST_F(SendNoteTest, AccountsOpenedDuringTheCallAreListedAndReachable) {
+  PutAccounts({Named("BOB BAKER"), Named("CY CRANE")});
+  LogIn("ANN ABLE");  // new: appended as record 3
+  FakeAct([] {
+    // Meanwhile EVE, new on another node, is appended as record 4.
+    WriteWholeFile("ACCOUNTS.DAT", ReadWholeFile("ACCOUNTS.DAT") + EncodeAccount(Named("EVE EAST")));
+  });
+  FakeType("V\r \rS\r0\r 6\r3\rHi me\r \rQ\r");
+  Run();
+  const std::string& t = transcript();
+  for (const char* line : {" 3 ANN ABLE", " 4 EVE EAST"}) {
+    EXPECT_EQ(Occurrences(t, line), 2) << line;  // in "V" and in the note's list
+  }
+  EXPECT_EQ(Occurrences(t, kPrompt), 3);
+  std::vector<Note> notes = Notes();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(EncodeNote(notes[0]), EncodeNote(Note{3, 3, "Hi me"}));
+}
+
+TEST_F(SendNoteTest, AFreeRecordIsAskedAgain) {
+  PutAccounts({Named("ANN ABLE"), Named("DELETED")});
+  LogIn("ANN ABLE");
+  FakeType("S\r2\r\rQ\r");
+  Run();
+  EXPECT_EQ(Occurrences(transcript(), kPrompt), 2);
+  EXPECT_TRUE(Notes().empty());
 }
 
 // Direct delivery: the recipient's record was read into the buffer and

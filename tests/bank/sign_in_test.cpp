@@ -180,6 +180,25 @@ TEST_F(SignInTest, FileWithAShortPieceAtTheEndStaysAligned) {
   EXPECT_EQ(accounts[2].AcctName, FitText("ANN ABLE", 25));
 }
 
+// Notes left for the old holder of a free record are not the new caller's:
+// they are freed when he is given the record; notes to others stay.
+TEST_F(SignInTest, NotesToAFreeRecordGoWhenANewCallerTakesIt) {
+  Account freed = Named("DELETED");
+  freed.NoteWaiting = 1;
+  PutAccounts({Named("AL"), freed});
+  PutNotes({Note{2, 1, FitText("Bob, the door code is 4711", 70)}, Note{1, 2, FitText("For Al", 70)},
+            Note{2, 0, FitText("You were taxed", 70)}});
+  LogIn("ANN ABLE");
+  FakeType("Q\r");
+  Run();
+  EXPECT_EQ(transcript().find("4711"), std::string::npos);
+  EXPECT_EQ(Accounts()[1].AcctName, FitText("ANN ABLE", 25));
+  EXPECT_EQ(Accounts()[1].NoteWaiting, 0);
+  EXPECT_EQ(EncodeNote(NoteAt(1)), EncodeNote(Note{}));
+  EXPECT_EQ(NoteAt(2).ToAcct, 1);
+  EXPECT_EQ(EncodeNote(NoteAt(3)), EncodeNote(Note{}));
+}
+
 TEST_F(SignInTest, WaitingNotesAreShownOneByOneAndFreed) {
   Account ann = Named("ANN ABLE");
   ann.NoteWaiting = 1;

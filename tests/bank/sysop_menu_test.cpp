@@ -65,6 +65,18 @@ TEST_F(SysopMenuTest, DeleteAccountChangesOnlyTheNameAndOnlyOnYes) {
   EXPECT_EQ(EncodeAccount(a[0]), before.substr(0, kAccountLength));
 }
 
+// The notes left for a deleted account are freed with it: the next holder
+// of the record never reads them. Notes to others stay.
+TEST_F(SysopMenuTest, DeletingAnAccountFreesItsNotes) {
+  PutNotes({Note{2, 1, FitText("Bob, the door code is 4711", 70)}, Note{1, 2, FitText("For Sam", 70)}});
+  LogIn(kSysop);
+  FakeType("!\r5\r2\ry\r\rQ\r");
+  Run();
+  EXPECT_EQ(Accounts()[1].AcctName, FitText("DELETED", kAcctNameWidth));
+  EXPECT_EQ(EncodeNote(Notes()[0]), EncodeNote(Note{}));
+  EXPECT_EQ(Notes()[1].ToAcct, 1);
+}
+
 TEST_F(SysopMenuTest, RecordNumbersOutsideTheFilesGoBackToTheMenu) {
   PutNotes({Note{2, 1, "hello"}});
   const std::string accounts = ReadWholeFile("ACCOUNTS.DAT");

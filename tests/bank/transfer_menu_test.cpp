@@ -2,6 +2,7 @@
 // order of the checks, what reaches both records and the notes.
 #include "bank/transfer_menu.h"
 
+#include <cstdio>
 #include <string>
 
 #include "bank/account_file.h"
@@ -161,6 +162,41 @@ TEST_F(TransferTest, AccountNumbersOutsideTheFileGoBackToTheMenu) {
   EXPECT_EQ(Occurrences(t, "Which one, [ENTER] quits? "), 5);
   EXPECT_EQ(ReadWholeFile("ACCOUNTS.DAT"), before);
   EXPECT_FALSE(PathExists("MESSAGES.DAT") && !Notes().empty());
+}
+
+// A free ("DELETED") record holds no account: a gift or a request to it is
+// refused as for a number past the last record, whether it was free when
+// its number was typed or was freed (by the maintenance, say) while the
+// amount was typed.
+TEST_F(TransferTest, FreeRecordsTakeNoGiftsNorRequests) {
+  struct Case {
+    const char* label;
+    const char* keys;
+    bool freedLater;
+  } cases[] = {
+      {"gift to a free record", "TT\r1\r2\r", false},
+      {"request to a free record", "TT\r2\r2\r", false},
+      {"gift, record freed meanwhile", "TT\r1\r2\r", true},
+      {"request, record freed meanwhile", "TK\r2\r2\r", true},
+  };
+  for (const Case& c : cases) {
+    ResetCall();
+    std::remove("MESSAGES.DAT");
+    PutAccounts({Named(kCaller, 50), Named(c.freedLater ? "BOB BAKER" : "DELETED")});
+    LogIn(kCaller);
+    FakeType(c.keys);
+    if (c.freedLater) {
+      FakeAct([] { PutAccounts({Named(kCaller, 50), Named("DELETED")}); });
+      FakeType("20\r");
+    }
+    FakeType("\rQ\r");  // back at the menu: Enter leaves it
+    Run();
+    EXPECT_EQ(Occurrences(transcript(), "That user doesn't exist!"), 1) << c.label;
+    std::vector<Account> a = Accounts();
+    EXPECT_EQ(a[0].TimeBalance, 50) << c.label;
+    EXPECT_EQ(EncodeAccount(a[1]), EncodeAccount(Named("DELETED"))) << c.label;
+    EXPECT_TRUE(Notes().empty()) << c.label;
+  }
 }
 
 }  // namespace

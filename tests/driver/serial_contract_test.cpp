@@ -101,6 +101,17 @@ TEST_P(SerialContract, EveryOperationWantsAnOpenPort) {
   EXPECT_EQ(Driver().ComResume(1), -7);
 }
 
+// What was queued before the port is held is on the line first (the
+// caller is told to wait before the sysop's shell runs).
+TEST_P(SerialContract, HoldSendsWhatWasQueuedFirst) {
+  ASSERT_EQ(Open(1), 0);
+  ASSERT_EQ(Driver().ComWrite(1, "please wait"), 0);
+  ASSERT_EQ(Driver().ComHold(1), 0);
+  EXPECT_EQ(OutWaiting(1), 0);
+  EXPECT_EQ(line().received(1, 11), "please wait");
+  ASSERT_EQ(Driver().ComResume(1), 0);
+}
+
 // The transmit ring takes a whole text or none of it, wraps at 8192, and
 // sends in order; while the port is held nothing leaves.
 TEST_P(SerialContract, TransmitRingTakesAllOrNothingAndWraps) {
