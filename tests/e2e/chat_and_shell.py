@@ -48,7 +48,7 @@ def start(folder):
     with open(os.path.join(folder, "KELVANE.CFG"), "w", newline="") as f:
         f.write("\r\n".join(["DOOR.SYS"] + SETTINGS[1:]) + "\r\n")
     caller = Caller()
-    door = Screen([DOOR, "KELVANE.CFG"], folder, "tmux-256color",
+    door = Screen([DOOR, "KELVANE.CFG", "SHELL"], folder, "tmux-256color",
                   env={"KELVANE_COM1": caller.device, "SHELL": "/bin/sh", "PS1": PROMPT})
     caller.wait_for(door, "Min. Left) What?")
     door.wait_for("Min. Left) What?")
