@@ -17,8 +17,12 @@ TEST(ReportText, NamesAreShownNeverInterpreted) {
       {"\x1b[2J\x07\x01\x7f", "?[2J???", "?[2J???", "?[2J???", "\"?[2J???\""},
       {"<b>&\"'\\", "<b>&\"'\\", "<b>&\"'\\", "&lt;b&gt;&amp;&quot;&#39;\\",
        "\"\\u003cb\\u003e\\u0026\\\"'\\\\\""},
-      {"\x80" "A \xE1\xB3", "\x80" "A \xE1\xB3", "CA B?", "\xC3\x87" "A \xC3\x9F\xE2\x94\x82",
+      // 80h-9Fh are letters in the page and the JSON copy, but never
+      // reach a bulletin as bytes, where an eight-bit terminal takes them
+      // for C1 controls (9Bh is CSI).
+      {"\x80" "A \xE1\xB3", "?A \xE1\xB3", "?A B?", "\xC3\x87" "A \xC3\x9F\xE2\x94\x82",
        "\"\xC3\x87" "A \xC3\x9F\xE2\x94\x82\""},
+      {"\x9B" "2J", "?2J", "?2J", "\xC2\xA2" "2J", "\"\xC2\xA2" "2J\""},
   };
   // The plain form has only printable ASCII, and a stand-in that is a code
   // character ("|" for a line) is not left either.

@@ -237,11 +237,11 @@ TEST_F(KvsetupRunTest, ALinuxHostGetsItsLauncherAndTheLinesToPaste) {
     const char* words;
     const char* pasted;
   } cases[] = {
-      {9, "exec ./kelvane K.CFG STDIO SBBS \"$@\"\n", "GAP (extended) DOOR.SYS (52 lines)"},
-      {10, "exec ./kelvane K.CFG SBBS \"$@\"\n", "I/O Method                  Socket"},
-      {11, "exec ./kelvane K.CFG STDIO NOREADBACK \"$@\"\n", "dropFileType: DOOR\n"},
-      {12, "exec ./kelvane K.CFG STDIO NOREADBACK \"$@\"\n", "dropFileType: DOOR32\n"},
-      {13, "exec ./kelvane K.CFG NOREADBACK \"$@\"\n", "<path of DOOR32.SYS>"},
+      {9, "exec \"$door\" K.CFG STDIO SBBS \"$@\"\n", "GAP (extended) DOOR.SYS (52 lines)"},
+      {10, "exec \"$door\" K.CFG SBBS \"$@\"\n", "I/O Method                  Socket"},
+      {11, "exec \"$door\" K.CFG STDIO NOREADBACK \"$@\"\n", "dropFileType: DOOR\n"},
+      {12, "exec \"$door\" K.CFG STDIO NOREADBACK \"$@\"\n", "dropFileType: DOOR32\n"},
+      {13, "exec \"$door\" K.CFG NOREADBACK \"$@\"\n", "<path of DOOR32.SYS>"},
   };
   ::mkdir("door", 0755);
   ::mkdir("launch", 0755);
