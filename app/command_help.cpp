@@ -10,6 +10,8 @@ const char* DoorHelpText() {
          "\n"
          "Words, in any case (switches may start with - instead of /):\n"
          "  /M              the daily maintenance run, then end (cron: see KELVANE.DOC)\n"
+         "  /R              write the bank's report (bulletins, web page, JSON), then end\n"
+         "  REPORTS=<dir>   where the report goes (after /M and with /R); default the bank\n"
          "  /D              log the QuickBBS settlement figures to DEBUG.LOG\n"
          "  /X1, /X2        QuickBBS 2.7x / 2.8x: settle time and kilobytes in EXITINFO.BBS\n"
          "  LOCAL           the sysop signs in at the console; no drop file is read\n"
@@ -33,6 +35,8 @@ const char* DoorHelpText() {
          "  NOREADBACK      the host reads nothing back: moves of minutes and kilobytes\n"
          "                  are refused\n"
          "  BANKGAME        the host reads nothing back: the bank runs as a declared game\n"
+         "  ALIAS           accounts belong to the board's user names (DOOR.SYS line 36,\n"
+         "                  DOOR32.SYS line 7), not to the callers' real names\n"
          "  SHELL           allow the sysop's shell (F5), on the sysop's own console only\n"
          "\n"
          "The sysop's manual is KELVANE.DOC.\n";

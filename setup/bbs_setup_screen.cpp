@@ -24,9 +24,9 @@ const std::array<BbsType, kBbsTypeCount> kBbsTypes = {{
     // host; line 1 of the settings is only the fallback.
     {"Synchronet, Standard I/O", "STDIO SBBS", "Example:  /sbbs/node1/DOOR.SYS", LinuxHost::SynchronetStdio},
     {"Synchronet, socket+DOOR32", "SBBS", "Example:  /sbbs/node1/DOOR32.SYS", LinuxHost::SynchronetSocket},
-    {"ENiGMA\xab, DOOR.SYS", "STDIO NOREADBACK", "Example:  /enigma-bbs/drop/node1/DOOR.SYS",
+    {"ENiGMA\xab, DOOR.SYS", "STDIO NOREADBACK ALIAS", "Example:  /enigma-bbs/drop/node1/DOOR.SYS",
      LinuxHost::EnigmaDoorSys},
-    {"ENiGMA\xab, DOOR32.SYS", "STDIO NOREADBACK", "Example:  /enigma-bbs/drop/node1/DOOR32.SYS",
+    {"ENiGMA\xab, DOOR32.SYS", "STDIO NOREADBACK ALIAS", "Example:  /enigma-bbs/drop/node1/DOOR32.SYS",
      LinuxHost::EnigmaDoor32},
     {"Other board, DOOR32.SYS", "NOREADBACK", "Example:  /bbs/node1/DOOR32.SYS", LinuxHost::OtherDoor32},
 }};

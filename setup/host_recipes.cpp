@@ -59,6 +59,8 @@ std::string Enigma(const std::string& launcher, const std::string& doorFolder, b
          "DOOR32.SYS) and reads nothing back, so kelvane.sh holds NOREADBACK: moves\n"
          "of minutes and kilobytes are refused with a message. Replace it with\n"
          "BANKGAME to run the bank as a game (the callers are told so).\n"
+         "ENiGMA does not keep real names unique, so kelvane.sh also holds ALIAS:\n"
+         "accounts belong to the board's user names, which are.\n"
          "Do not add UTF8: ENiGMA turns code page 437 into UTF-8 itself.\n";
 }
 

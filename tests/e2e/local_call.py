@@ -95,7 +95,7 @@ def help_and_version(folder):
         # Every word the door understands has a line of its own.
         for w in ("/M", "/D", "/X1", "LOCAL", "PCB121", "DOORSYS", "WILDCAT", "RBBS", "DOOR32", "<path>",
                   "LOCKED:", "IRQ=", "ADDR=&H", "PS2", "NETWORK", "STDIO", "SOCKET=", "UTF8", "SBBS",
-                  "MINUTES=", "CREDITS=", "NOREADBACK", "BANKGAME", "SHELL"):
+                  "MINUTES=", "CREDITS=", "NOREADBACK", "BANKGAME", "SHELL", "/R", "REPORTS=", "ALIAS"):
             check(any(line.startswith("  " + w) for line in lines), "%s: no line for %s" % (word, w))
         check("OPTIONS.DOC" not in out.stdout, out.stdout)
     out = subprocess.run([DOOR, "--version"], capture_output=True, text=True, timeout=10)

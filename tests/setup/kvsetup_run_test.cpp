@@ -239,8 +239,8 @@ TEST_F(KvsetupRunTest, ALinuxHostGetsItsLauncherAndTheLinesToPaste) {
   } cases[] = {
       {9, "exec \"$door\" K.CFG STDIO SBBS \"$@\"\n", "GAP (extended) DOOR.SYS (52 lines)"},
       {10, "exec \"$door\" K.CFG SBBS \"$@\"\n", "I/O Method                  Socket"},
-      {11, "exec \"$door\" K.CFG STDIO NOREADBACK \"$@\"\n", "dropFileType: DOOR\n"},
-      {12, "exec \"$door\" K.CFG STDIO NOREADBACK \"$@\"\n", "dropFileType: DOOR32\n"},
+      {11, "exec \"$door\" K.CFG STDIO NOREADBACK ALIAS \"$@\"\n", "dropFileType: DOOR\n"},
+      {12, "exec \"$door\" K.CFG STDIO NOREADBACK ALIAS \"$@\"\n", "dropFileType: DOOR32\n"},
       {13, "exec \"$door\" K.CFG NOREADBACK \"$@\"\n", "<path of DOOR32.SYS>"},
   };
   ::mkdir("door", 0755);
