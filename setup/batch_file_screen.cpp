@@ -72,6 +72,13 @@ void LinuxHostLaunchers(LaunchPlan plan) {
   PrintLine();
   std::string launcherDir = AskFolder("Enter the folder for kelvane.sh (ENTER: the same folder)", doorDir);
   if (launcherDir.empty()) return;
+  PrintLine();
+  // The report the maintenance writes (kelvane.sh /M) for the board's
+  // bulletins and web site: the bank's folder unless the sysop names one.
+  std::string reportsDir =
+      AskFolder("Enter the folder for the bank's report (ENTER: the bank's folder)", doorDir);
+  if (reportsDir.empty()) return;
+  if (TrimDirectory(reportsDir).path != TrimDirectory(doorDir).path) plan.reportsFolder = reportsDir;
   plan.door = TrimDirectory(doorDir);
   plan.bbs = TrimDirectory(launcherDir);
   const std::string folder = LauncherFolder(plan);

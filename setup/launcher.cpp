@@ -82,6 +82,7 @@ std::string ShellScriptText(const LaunchPlan& plan) {
     if (end > at) run += " " + ShellWord(plan.bbsType.substr(at, end - at));
     at = end + 1;
   }
+  if (!plan.reportsFolder.empty()) run += " " + ShellWord("REPORTS=" + plan.reportsFolder);
   run += " \"$@\"";
   return "#!/bin/sh\n"
          "# Starts the Kelvane bank door in its folder; any arguments the BBS adds\n"

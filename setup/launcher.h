@@ -28,6 +28,7 @@ struct LaunchPlan {
   std::string settingsFile;  // as KVSETUP holds it
   std::string lockedRate;    // the typed rate, or empty
   std::string bbsType;       // the door's BBS words, or empty
+  std::string reportsFolder; // where the bank's report goes (REPORTS=), or empty
 };
 
 // The lines of KELVANE.BAT, without line ends.

@@ -253,14 +253,18 @@ TEST_F(KvsetupRunTest, ALinuxHostGetsItsLauncherAndTheLinesToPaste) {
     Menu(3);
     // A door folder that is not there is asked again; Enter alone puts the
     // launcher beside the door, a typed folder elsewhere.
-    FakeType(dir() + "/nodoor\r" + dir() + "/door\r" + (c.entry == 9 ? "\r" : dir() + "/launch\r"));
+    // The report's folder: Enter for the bank's own (no word), or another.
+    FakeType(dir() + "/nodoor\r" + dir() + "/door\r" + (c.entry == 9 ? "\r" : dir() + "/launch\r") +
+             (c.entry == 9 ? "\r" : dir() + "/launch\r"));
     FakeType("\r");  // Press ENTER to continue
     Menu(6);
     EXPECT_EQ(Run("K.CFG"), 0);
     const std::string folder = c.entry == 9 ? "door" : "launch";
     const std::string script = ReadWholeFile(folder + "/kelvane.sh");
     EXPECT_NE(script.find("cd " + dir() + "/door || exit 1\n"), std::string::npos) << script;
-    EXPECT_NE(script.find(c.words), std::string::npos) << script;
+    std::string words = c.words;
+    if (c.entry != 9) words.insert(words.find(" \"$@\""), " REPORTS=" + dir() + "/launch");
+    EXPECT_NE(script.find(words), std::string::npos) << script;
     const std::string pasted = ReadWholeFile(folder + "/kelvane-host.txt");
     EXPECT_NE(pasted.find(c.pasted), std::string::npos) << pasted;
     EXPECT_NE(pasted.find(dir() + "/" + folder + "/kelvane.sh"), std::string::npos) << pasted;

@@ -18,7 +18,7 @@ using LauncherTest = SetupTest;
 
 LaunchPlan Plan(const std::string& bbs, const std::string& door, const std::string& locked,
                 const std::string& type, const std::string& settings = "BANK.CFG") {
-  return LaunchPlan{TrimDirectory(bbs), TrimDirectory(door), settings, locked, type};
+  return LaunchPlan{TrimDirectory(bbs), TrimDirectory(door), settings, locked, type, ""};
 }
 
 TEST_F(LauncherTest, BatchFilesHaveTheirLinesInOrder) {
