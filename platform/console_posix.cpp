@@ -282,15 +282,25 @@ void FollowResize() {
   gConsole.painted = false;
 }
 
+// True when this machine describes the terminal type (nullptr: TERM's).
+// Asked before newterm, which leaves its half-made screen behind when the
+// type is unknown.
+bool TerminalKnown(const char* type) {
+  int error = 0;
+  if (setupterm(type, STDOUT_FILENO, &error) != OK) return false;
+  del_curterm(cur_term);
+  return true;
+}
+
 // The terminal as TERM names it, or, for a type this machine does not know
 // (Synchronet gives its doors TERM=pc3, which Debian has only in
 // ncurses-term), the plain ANSI terminal every PC terminal program is, then
 // the VT100. Nullptr when none of them is known.
 SCREEN* OpenTerminal() {
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
-  for (const char* type : {"ansi", "vt100"}) {
+  SCREEN* screen = nullptr;
+  for (const char* type : {static_cast<const char*>(nullptr), "ansi", "vt100"}) {
+    if (TerminalKnown(type)) screen = newterm(type, stdout, stdin);
     if (screen != nullptr) break;
-    screen = newterm(type, stdout, stdin);
   }
   if (screen == nullptr) {
     const char* term = std::getenv("TERM");

@@ -35,6 +35,9 @@ CLOCK_DOOR = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
 SETTINGS = ["DORINFO1.DEF", "E2E Test BBS", "SAM", "SYSOP", "",
             "60", "300", "2000", "60", "1000", "30", "500", "10", "30", "500", "5", "10"]
 CRON_ENV = {"PATH": "/usr/bin:/bin"}
+# The sanitizer build's own settings are not the environment under test:
+# they pass through (its runtime must let faketime preload ahead of it).
+CRON_ENV.update({k: v for k, v in os.environ.items() if k in ("ASAN_OPTIONS", "UBSAN_OPTIONS")})
 
 
 def account(name, minutes=0, kilos=0, time_loan=0, kilo_loan=0, deposited=0, withdrawn=0,
