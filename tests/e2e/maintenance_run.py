@@ -204,7 +204,10 @@ def killed_runs(folder):
             proc.wait()
             jnl = os.path.join(folder, "MAINT.JNL")
             if os.path.exists(jnl):
-                phases.add(read(folder, "MAINT.JNL")[8])
+                journal = read(folder, "MAINT.JNL")
+                # A kill while the journal itself was written leaves it short
+                # (the next run drops it: its checksum fails).
+                phases.add(journal[8] if len(journal) > 8 else "short")
         assert run(folder) == 0
         expect_model(folder, want, "killed %d time(s), attempt %d" % (kills, attempt))
     # The kills landed while the run's promise was held, in more than one step.
