@@ -106,6 +106,16 @@ void ReplaceSharedFile(const std::string& name, const std::string& bytes) {
   WriteAndRename(name, name, bytes, mode, nullptr);
 }
 
+void PublishSharedFile(const std::string& name, const std::string& bytes, mode_t mode) {
+  if (name.empty()) RaiseError(64, "no file name given");
+  struct stat st;
+  if (::lstat(name.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) RaiseError(64, name + " is a folder");
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) RefuseFile(name, "it is not a regular file");
+  }
+  WriteAndRename(name, name, bytes, mode, nullptr);
+}
+
 void CreateEmptyFile(const std::string& name) {
   if (name.empty()) RaiseError(64, "no file name given");
   // The installer's own files, in the sysop's folder.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 namespace kv {
 
@@ -29,6 +30,11 @@ void ReplaceFile(const std::string& name, const std::string& bytes, bool executa
 // reads it; the group is the door's own), and rw-rw---- when there was
 // none.
 void ReplaceSharedFile(const std::string& name, const std::string& bytes);
+
+// Replaces (or creates) a file that others read (the bank's report), as
+// ReplaceSharedFile does, but with exactly the mode given whatever the
+// umask; a folder of that name is refused (64).
+void PublishSharedFile(const std::string& name, const std::string& bytes, mode_t mode);
 
 // Creates an empty file that does not exist yet (an existing one is left
 // alone and is no error).

@@ -1,6 +1,6 @@
 // Writing a report file where others read it (a web server, a board's
 // bulletin menu): the bytes go to a new temporary file beside the name,
-// made with O_EXCL and never through a symbolic link, which is renamed over
+// made with mkstemp and never through a symbolic link, which is renamed over
 // the name once complete. A reader sees the old file or the new one, never
 // half of one. Failures raise BasicError naming the file.
 #pragma once
