@@ -146,7 +146,6 @@ void RunDoor(const std::string& commandLine) {
   const int now = WholeSeconds();
   gBank.StartHour = now / 3600;
   gBank.StartMinute = now / 60 % 60;
-  gBank.StartSecond = now % 60;
   SignIn();
   MainMenu();
 }

@@ -101,14 +101,12 @@ constexpr int kLockLookMs = 100;
   ExitDoor();
 }
 
-// After the caller's own record was read or written, the working daily
-// counters follow it, so that the next save moves them only by what this
-// call changes from here on.
-void AdoptCallerRecord(const Account& a) {
+// After a record was read, or the caller's own record written, the buffer
+// and the record as on disk are both that record, so that the next save
+// moves it only by what this call changes from here on.
+void AdoptRecord(const Account& a) {
   gBank.Acct = a;
   gBank.AcctOnDisk = a;
-  gBank.DepositedToday = a.TimeDepositedToday;
-  gBank.WithdrawnToday = a.TimeWithdrawnToday;
 }
 
 }  // namespace
@@ -186,15 +184,7 @@ void CloseBankFiles() {
   gBank.Accounts.Close();
 }
 
-void ReadAccount(int16_t n) {
-  Account a = ReadAccountFromDisk(n);
-  if (n == gBank.AcctNum) {
-    AdoptCallerRecord(a);
-  } else {
-    gBank.Acct = a;
-    gBank.AcctOnDisk = a;
-  }
-}
+void ReadAccount(int16_t n) { AdoptRecord(ReadAccountFromDisk(n)); }
 
 Account MergeAccount(const Account& disk, const Account& before, const Account& after) {
   Account out = disk;
@@ -233,8 +223,6 @@ Account MergedRecord(int16_t n, const Account& disk, const Account& before, cons
 // carries what the call changed and has not saved yet.
 Account FreshRecord(int16_t n, const Account& disk) {
   if (n != gBank.AcctNum) return disk;
-  gBank.Acct.TimeDepositedToday = gBank.DepositedToday;
-  gBank.Acct.TimeWithdrawnToday = gBank.WithdrawnToday;
   return MergedRecord(n, disk, gBank.AcctOnDisk, gBank.Acct, false);
 }
 
@@ -274,7 +262,7 @@ void MoveCallerAccount() {
 // is taken into the buffer.
 void SettleRecord(int16_t n, const Account& disk, const Account& result) {
   if (result != disk) WriteAccountToDisk(n, result);
-  if (n == gBank.AcctNum) AdoptCallerRecord(result);
+  if (n == gBank.AcctNum) AdoptRecord(result);
 }
 
 // The guarded change of accounts a and b, both locked and both still
@@ -333,9 +321,7 @@ bool UpdateAccount(int16_t n, const std::function<bool(Account&)>& change) {
 }
 
 void SaveAccount() {
-  gBank.Acct.TimeDepositedToday = gBank.DepositedToday;
-  gBank.Acct.TimeWithdrawnToday = gBank.WithdrawnToday;
-  AdoptCallerRecord(ChangeAccount(gBank.AcctNum, gBank.AcctOnDisk, gBank.Acct, false));
+  AdoptRecord(ChangeAccount(gBank.AcctNum, gBank.AcctOnDisk, gBank.Acct, false));
 }
 
 bool ReadNote(int32_t n, Note& note) {

@@ -70,12 +70,10 @@ void OpenBankFiles();
 void CloseBankFiles();
 
 // Reads account n into the record buffer (gBank.Acct) and keeps it as read
-// in AcctOnDisk; the caller's own record also reloads the working daily
-// counters. A record past the end of the file reads as a free record.
+// in AcctOnDisk. A record past the end of the file reads as a free record.
 void ReadAccount(int16_t n);
-// Writes the caller's record: the working daily counters go into the
-// buffer, and what the call changed since the last read is applied to the
-// record as it stands on disk, under its lock.
+// Writes the caller's record: what the call changed in the buffer since the
+// last read is applied to the record as it stands on disk, under its lock.
 void SaveAccount();
 // Account n as it stands on disk (disk) moved by what a call changed in its
 // copy (from before to after): each number becomes disk + (after - before),

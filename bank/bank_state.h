@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/files.h"
 
@@ -82,9 +81,6 @@ struct BankState {
   // so changes made meanwhile by other nodes are kept.
   Account Acct;
   Account AcctOnDisk;
-  // Working copies of the caller's two daily time counters.
-  int16_t DepositedToday = 0;
-  int16_t WithdrawnToday = 0;
 
   int16_t KiloLeft = 0;
   int16_t KiloStart = 0;
@@ -96,9 +92,6 @@ struct BankState {
 
   int StartHour = 0;
   int StartMinute = 0;
-  int StartSecond = 0;
-
-  std::vector<std::string> Quotes;
 };
 
 extern BankState gBank;

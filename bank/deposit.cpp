@@ -33,7 +33,8 @@ void DepositMinutes() {
   for (;;) {
     NewLines(1);
     DoorPrint("@X0FYou have@X0B" + NumberText(gDoor.TimeLeft) + " @X0Fminutes onhand, with@X0B" +
-                  NumberText(std::min<double>(s.MaxDepositDaily - gBank.DepositedToday, HostMinutesHeld())) +
+                  NumberText(std::min<double>(s.MaxDepositDaily - gBank.Acct.TimeDepositedToday,
+                                              HostMinutesHeld())) +
                   " @X0Fminutes available to deposit.",
               0, 1, 15);
     double a = 0;

@@ -58,9 +58,9 @@ std::vector<std::string> MenuLines() {
   const BankSettings& s = gBank.Settings;
   const Account& a = gBank.Acct;
   bool depositTime = a.TimeLoan > 0 || a.TimeBalance == s.MaxTimeInBank ||
-                     gBank.DepositedToday == s.MaxDepositDaily;
+                     gBank.Acct.TimeDepositedToday == s.MaxDepositDaily;
   bool depositKilo = a.KiloLoan > 0 || a.KiloBalance == s.MaxKiloInBank;
-  bool withdrawTime = a.TimeLoan > 0 || gBank.WithdrawnToday == s.MaxTimeWithdrawDaily;
+  bool withdrawTime = a.TimeLoan > 0 || gBank.Acct.TimeWithdrawnToday == s.MaxTimeWithdrawDaily;
   bool withdrawKilo = a.KiloLoan > 0 || a.KiloWithdrawnToday == s.MaxKiloWithdrawDaily;
   std::vector<std::string> lines = {
       "@X0F(@X0ED@X0F)@X0Deposit " + Part("T", "ime", depositTime) + "@X07/" +
@@ -82,7 +82,6 @@ void DrawMenu() {
   ClearScreen();
   gDoor.ExitQuoteColour = 7;
   gDoor.ReturnTextColour = 9;
-  gBank.Quotes = FarewellQuotes();
   gDoor.ExitQuote = PickFarewellQuote();
   DoorPrint(gDoor.BoardName, 0, 0, 15);
   gDoor.ReturnText = "@X09Returning to @X0F" + gDoor.BoardName + "@X09. . . ";
@@ -102,7 +101,7 @@ void Hint(const std::string& text) { DoorPrint(text, 0, 1, 10); }
 // The checks made before a money action; true when it may go ahead.
 bool MayDepositTime() {
   const BankSettings& s = gBank.Settings;
-  if (gBank.DepositedToday == s.MaxDepositDaily) {
+  if (gBank.Acct.TimeDepositedToday == s.MaxDepositDaily) {
     Refuse("You have already deposited the maximum amount today!");
   } else if (gBank.Acct.TimeLoan > 0) {
     Refuse("You need to payoff your loan at the LOAN OFFICE before you can deposit!");
@@ -126,7 +125,7 @@ bool MayDepositKilo() {
 }
 
 bool MayWithdrawTime() {
-  if (gBank.WithdrawnToday == gBank.Settings.MaxTimeWithdrawDaily) {
+  if (gBank.Acct.TimeWithdrawnToday == gBank.Settings.MaxTimeWithdrawDaily) {
     Refuse("You have already withdrawn the maximum amount of time for today!");
   } else if (gBank.Acct.TimeLoan >= 1) {
     Refuse("You need to payoff your loan at the LOAN OFFICE before you can withdraw!");

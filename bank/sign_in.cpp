@@ -314,8 +314,6 @@ void SignIn() {
   gBank.AcctNameTrimmed = TrimSpaces(gBank.Acct.AcctName);
   // The sysop's own name decides, not the account's.
   if (gCaller.UserName == UpperCase(gDoor.SysopName)) gDoor.IsSysop = 1;
-  gBank.DepositedToday = gBank.Acct.TimeDepositedToday;
-  gBank.WithdrawnToday = gBank.Acct.TimeWithdrawnToday;
 
   if (gBank.QbbsMode == 1 || gBank.QbbsMode == 2) {
     gBank.KiloLeft = Saturate(int32_t{ExitField(kExitDailyKLimit)} - ExitField(kExitTodayK));

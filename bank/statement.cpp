@@ -123,8 +123,6 @@ void ListAccounts() {
   }
 
   ReadAccount(gBank.AcctNum);
-  gBank.DepositedToday = gBank.Acct.TimeDepositedToday;
-  gBank.WithdrawnToday = gBank.Acct.TimeWithdrawnToday;
   NewLines(1);
   DoorPrintPlain("@WAIT@", 1);
 }

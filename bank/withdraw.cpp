@@ -41,7 +41,7 @@ void WithdrawMinutes() {
     NewLines(1);
     DoorPrint("@X0FYou have@X0B" + NumberText(gBank.Acct.TimeBalance) +
                   " @X0Fminutes in your account, with@X0B" +
-                  NumberText(maxDaily - gBank.WithdrawnToday) + " @X0Fminutes",
+                  NumberText(maxDaily - gBank.Acct.TimeWithdrawnToday) + " @X0Fminutes",
               0, 1, 15);
     DoorPrint("available to withdraw.", 0, 1, 15);
     double a = 0;

@@ -180,14 +180,14 @@ TEST_F(BankFilesTest, SaveAccountKeepsChangesMadeMeanwhileByAnotherNode) {
   Seed({MakeAccount("ANN", {10, 0, 0, 0, 5, 0, 0, 0}), MakeAccount("BOB", {1, 1, 1, 1, 1, 1, 0, 1})});
   gBank.AcctNum = 1;
   ReadAccount(1);
-  EXPECT_EQ(gBank.DepositedToday, 5);
+  EXPECT_EQ(gBank.Acct.TimeDepositedToday, 5);
 
   // Another node gives ANN 40 minutes and a kilobyte loan.
   OtherNodeWrites(1, MakeAccount("ANN", {50, 0, 0, 7, 5, 0, 0, 0}));
   // This call deposits 20.
   gBank.Acct.TimeBalance = static_cast<int16_t>(gBank.Acct.TimeBalance + 20);
-  gBank.DepositedToday = static_cast<int16_t>(gBank.DepositedToday + 20);
-  gBank.WithdrawnToday = static_cast<int16_t>(gBank.WithdrawnToday - 20);
+  gBank.Acct.TimeDepositedToday = static_cast<int16_t>(gBank.Acct.TimeDepositedToday + 20);
+  gBank.Acct.TimeWithdrawnToday = static_cast<int16_t>(gBank.Acct.TimeWithdrawnToday - 20);
   SaveAccount();
 
   std::vector<Account> disk = Accounts();
@@ -195,7 +195,6 @@ TEST_F(BankFilesTest, SaveAccountKeepsChangesMadeMeanwhileByAnotherNode) {
   EXPECT_EQ(NumbersOf(disk[1]), (std::vector<int16_t>{1, 1, 1, 1, 1, 1, 0, 1}));
   // The buffer now shows the record as written, other node's part included.
   EXPECT_EQ(NumbersOf(gBank.Acct), NumbersOf(disk[0]));
-  EXPECT_EQ(gBank.DepositedToday, 25);
 
   // A second save with nothing changed writes nothing new.
   OtherNodeWrites(1, MakeAccount("ANN", {71, 0, 0, 7, 25, -20, 0, 0}));
@@ -214,7 +213,7 @@ TEST_F(BankFilesTest, ARecordFreedAndTakenMeanwhileIsNotWrittenOver) {
   ReadAccount(1);
   OtherNodeWrites(1, MakeAccount("CAROL", {0, 0, 0, 0, 0, 0, 0, 0}));
   gBank.Acct.TimeBalance = 20;
-  gBank.DepositedToday = 20;
+  gBank.Acct.TimeDepositedToday = 20;
   SaveAccount();
   std::vector<Account> disk = Accounts();
   EXPECT_EQ(disk[0].AcctName, FitText("CAROL", 25));
