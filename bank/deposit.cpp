@@ -11,6 +11,7 @@
 #include "bank/account_file.h"
 #include "bank/amount_dialogue.h"
 #include "bank/bank_state.h"
+#include "bank/limits.h"
 #include "doorkit/call_time.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
@@ -22,6 +23,26 @@ namespace kv {
 namespace {
 
 int16_t Plus(int16_t field, int16_t amount) { return static_cast<int16_t>(field + amount); }
+
+// The lines that refuse a deposit of minutes or kilobytes (unit); none when
+// it may be taken.
+std::vector<std::string> RefusalText(const AmountRefusal& r, const std::string& unit) {
+  const std::string figure = NumberText(r.figure);
+  switch (r.over) {
+    case Over::kAccountTotal:
+      return {"You can only have" + figure + " " + unit + " in your account total!"};
+    case Over::kDailyRoom:
+      return {"There is a maximum deposit of" + figure + " " + unit + " today!"};
+    case Over::kOnHand:
+      return {"You only have " + figure + " " + unit + " on hand!"};
+    case Over::kReserve:
+      return {"You must leave at least" + figure + " " + unit + " on hand!"};
+    case Over::kHostHeld:
+      return {"You can only deposit" + figure + " " + unit + " from this board!"};
+    default:
+      return {};
+  }
+}
 
 void DepositMinutes() {
   const BankSettings& s = gBank.Settings;
@@ -41,24 +62,9 @@ void DepositMinutes() {
     if (!AskAmount("How much time to deposit? ", "Oh well...", a)) return;
 
     const double left = gDoor.TimeLeft;
-    auto check = [&](const Account& acct) -> std::vector<std::string> {
-      const double accountCap = std::min<double>(s.MaxTimeInBank, kFieldMax);
-      // Besides the daily maximum, the two daily counters must stay 16-bit.
-      const double dailyRoom =
-          std::min({double{s.MaxDepositDaily} - acct.TimeDepositedToday, kFieldMax - acct.TimeDepositedToday,
-                    acct.TimeWithdrawnToday - kFieldMin});
-      if (a + acct.TimeBalance > accountCap) {
-        return {"You can only have" + NumberText(accountCap) + " minutes in your account total!"};
-      }
-      if (a > dailyRoom) {
-        return {"There is a maximum deposit of" + NumberText(dailyRoom) + " minutes today!"};
-      }
-      if (a > left) return {"You only have " + NumberText(left) + " minutes on hand!"};
-      if (a > left - 5) return {"You must leave at least 5 minutes on hand!"};
-      if (a > HostMinutesHeld()) {
-        return {"You can only deposit" + NumberText(HostMinutesHeld()) + " minutes from this board!"};
-      }
-      return {};
+    const OnHand hand = CallersOnHand();
+    auto check = [&](const Account& acct) {
+      return RefusalText(DepositMinutesAmount(acct, s, a, hand), "minutes");
     };
     const auto amount = static_cast<int16_t>(a);
     auto take = [&](Account& acct) {
@@ -87,22 +93,9 @@ void DepositKilobytes() {
     double a = 0;
     if (!AskAmount("How many kilobytes to deposit? ", "Oh well...", a)) return;
 
-    auto check = [&](const Account& acct) -> std::vector<std::string> {
-      // The total the account may reach; a deposit also lowers the day's
-      // withdrawn counter, which must stay 16-bit as well.
-      const double accountCap =
-          std::min({static_cast<double>(s.MaxKiloInBank), kFieldMax,
-                    acct.KiloBalance + (acct.KiloWithdrawnToday - kFieldMin)});
-      if (a + acct.KiloBalance > accountCap) {
-        return {"You can only have" + NumberText(accountCap) + " kilobytes in your account total!"};
-      }
-      if (a > gBank.KiloLeft) {
-        return {"You only have " + NumberText(gBank.KiloLeft) + " kilobytes on hand!"};
-      }
-      if (a > HostKilobytesHeld()) {
-        return {"You can only deposit" + NumberText(HostKilobytesHeld()) + " kilobytes from this board!"};
-      }
-      return {};
+    const OnHand hand = CallersOnHand();
+    auto check = [&](const Account& acct) {
+      return RefusalText(DepositKilobytesAmount(acct, s, a, hand), "kilobytes");
     };
     const auto amount = static_cast<int16_t>(a);
     auto take = [&](Account& acct) {

@@ -9,6 +9,7 @@
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
 #include "bank/deposit.h"
+#include "bank/limits.h"
 #include "bank/loan_office.h"
 #include "bank/return_to_bbs.h"
 #include "bank/send_note.h"
@@ -57,11 +58,10 @@ std::string Part(const std::string& letter, const std::string& word, bool dim) {
 std::vector<std::string> MenuLines() {
   const BankSettings& s = gBank.Settings;
   const Account& a = gBank.Acct;
-  bool depositTime = a.TimeLoan > 0 || a.TimeBalance == s.MaxTimeInBank ||
-                     gBank.Acct.TimeDepositedToday == s.MaxDepositDaily;
-  bool depositKilo = a.KiloLoan > 0 || a.KiloBalance == s.MaxKiloInBank;
-  bool withdrawTime = a.TimeLoan > 0 || gBank.Acct.TimeWithdrawnToday == s.MaxTimeWithdrawDaily;
-  bool withdrawKilo = a.KiloLoan > 0 || a.KiloWithdrawnToday == s.MaxKiloWithdrawDaily;
+  bool depositTime = DepositMinutesClosed(a, s) != Closed::kOpen;
+  bool depositKilo = DepositKilobytesClosed(a, s) != Closed::kOpen;
+  bool withdrawTime = WithdrawMinutesClosed(a, s) != Closed::kOpen;
+  bool withdrawKilo = WithdrawKilobytesClosed(a, s) != Closed::kOpen;
   std::vector<std::string> lines = {
       "@X0F(@X0ED@X0F)@X0Deposit " + Part("T", "ime", depositTime) + "@X07/" +
           Part("K", "ilobytes", depositKilo),
@@ -98,50 +98,44 @@ void Refuse(const std::string& text) { DoorPrint(text, 0, 1, 15); }
 
 void Hint(const std::string& text) { DoorPrint(text, 0, 1, 10); }
 
-// The checks made before a money action; true when it may go ahead.
-bool MayDepositTime() {
-  const BankSettings& s = gBank.Settings;
-  if (gBank.Acct.TimeDepositedToday == s.MaxDepositDaily) {
-    Refuse("You have already deposited the maximum amount today!");
-  } else if (gBank.Acct.TimeLoan > 0) {
-    Refuse("You need to payoff your loan at the LOAN OFFICE before you can deposit!");
-  } else if (gBank.Acct.TimeBalance == s.MaxTimeInBank) {
-    Refuse("You have the maximum amount of time in your bank already!");
-  } else {
-    return true;
-  }
-  return false;
-}
+// What the menu says of each reason a money action is closed. Kilobyte
+// deposits have no daily maximum and withdrawals no account maximum, so
+// those texts stay empty.
+struct ClosedTexts {
+  const char* dailyMaximum;
+  const char* loan;
+  const char* accountFull;
+};
 
-bool MayDepositKilo() {
-  if (gBank.Acct.KiloBalance == gBank.Settings.MaxKiloInBank) {
-    Refuse("You have the maximum amount of kilobytes allowed in your account!");
-  } else if (gBank.Acct.KiloLoan >= 1) {
-    Refuse("You need to pay off your loan at the LOAN OFFICE before you can deposit!");
-  } else {
-    return true;
-  }
-  return false;
-}
+constexpr ClosedTexts kDepositMinutes = {
+    "You have already deposited the maximum amount today!",
+    "You need to payoff your loan at the LOAN OFFICE before you can deposit!",
+    "You have the maximum amount of time in your bank already!"};
+constexpr ClosedTexts kDepositKilobytes = {
+    "", "You need to pay off your loan at the LOAN OFFICE before you can deposit!",
+    "You have the maximum amount of kilobytes allowed in your account!"};
+constexpr ClosedTexts kWithdrawMinutes = {
+    "You have already withdrawn the maximum amount of time for today!",
+    "You need to payoff your loan at the LOAN OFFICE before you can withdraw!", ""};
+constexpr ClosedTexts kWithdrawKilobytes = {
+    "You have already withdrawn the maximum amount of kilobytes today!",
+    "You need to payoff your loan at the LOAN OFFICE before you can withdraw!", ""};
 
-bool MayWithdrawTime() {
-  if (gBank.Acct.TimeWithdrawnToday == gBank.Settings.MaxTimeWithdrawDaily) {
-    Refuse("You have already withdrawn the maximum amount of time for today!");
-  } else if (gBank.Acct.TimeLoan >= 1) {
-    Refuse("You need to payoff your loan at the LOAN OFFICE before you can withdraw!");
-  } else {
-    return true;
-  }
-  return false;
-}
-
-bool MayWithdrawKilo() {
-  if (gBank.Acct.KiloWithdrawnToday == gBank.Settings.MaxKiloWithdrawDaily) {
-    Refuse("You have already withdrawn the maximum amount of kilobytes today!");
-  } else if (gBank.Acct.KiloLoan >= 1) {
-    Refuse("You need to payoff your loan at the LOAN OFFICE before you can withdraw!");
-  } else {
-    return true;
+// The check made before a money action; true when it may go ahead,
+// otherwise the reason is told.
+bool MayBegin(Closed why, const ClosedTexts& texts) {
+  switch (why) {
+    case Closed::kOpen:
+      return true;
+    case Closed::kDailyMaximum:
+      Refuse(texts.dailyMaximum);
+      break;
+    case Closed::kLoan:
+      Refuse(texts.loan);
+      break;
+    case Closed::kAccountFull:
+      Refuse(texts.accountFull);
+      break;
   }
   return false;
 }
@@ -163,17 +157,19 @@ bool Serve(const std::string& answer) {
   }
   const bool move = answer == "DT" || answer == "DK" || answer == "WT" || answer == "WK";
   if (move && HostRefusesMove()) return false;
+  const Account& a = gBank.Acct;
+  const BankSettings& s = gBank.Settings;
   if (answer == "DT") {
-    if (!MayDepositTime()) return false;
+    if (!MayBegin(DepositMinutesClosed(a, s), kDepositMinutes)) return false;
     Deposit(1);
   } else if (answer == "DK") {
-    if (!MayDepositKilo()) return false;
+    if (!MayBegin(DepositKilobytesClosed(a, s), kDepositKilobytes)) return false;
     Deposit(0);
   } else if (answer == "WT") {
-    if (!MayWithdrawTime()) return false;
+    if (!MayBegin(WithdrawMinutesClosed(a, s), kWithdrawMinutes)) return false;
     Withdraw(1);
   } else if (answer == "WK") {
-    if (!MayWithdrawKilo()) return false;
+    if (!MayBegin(WithdrawKilobytesClosed(a, s), kWithdrawKilobytes)) return false;
     Withdraw(0);
   } else if (answer == "A") {
     ClearScreen();

@@ -5,13 +5,13 @@
 // day by what is left of it; kilobytes only by what is left of the day's.
 #include "bank/withdraw.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "bank/account_file.h"
 #include "bank/amount_dialogue.h"
 #include "bank/bank_state.h"
+#include "bank/limits.h"
 #include "doorkit/call_time.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
@@ -22,14 +22,29 @@ namespace kv {
 
 namespace {
 
-constexpr double kMostMinutesInCall = 1439;
-
 void NothingToWithdraw(const std::string& text) {
   DoorPrint(text, 0, 1, 15);
   DoorPrintPlain("@WAIT@", 1);
 }
 
 int16_t Plus(int16_t field, int16_t amount) { return static_cast<int16_t>(field + amount); }
+
+// The line that refuses a withdrawal of minutes or kilobytes (unit); none
+// when it may be paid out. What is left of the day has its own wording for
+// minutes.
+std::vector<std::string> RefusalText(const AmountRefusal& r, const std::string& unit) {
+  const std::string figure = NumberText(r.figure);
+  switch (r.over) {
+    case Over::kRequestMax:
+    case Over::kDailyRoom:
+    case Over::kCallRoom:
+      return {"You may only withdraw a maximum of" + figure + " " + unit + "!"};
+    case Over::kBalance:
+      return {"You only have " + figure + " " + unit + " in your account!"};
+    default:
+      return {};
+  }
+}
 
 void WithdrawMinutes() {
   if (const std::string why = HostMinutesRefusal(); !why.empty()) {
@@ -48,30 +63,15 @@ void WithdrawMinutes() {
     if (!AskAmount("How much time to withdraw? ", "Nevermind then!", a)) return;
 
     const double left = gDoor.TimeLeft;
+    const OnHand hand = CallersOnHand();
     auto check = [&](const Account& acct) -> std::vector<std::string> {
-      const double today = maxDaily - acct.TimeWithdrawnToday;
-      // What is left of the day, kept inside the range of both daily counters.
-      const double dailyRoom = std::min({today, kFieldMax - acct.TimeWithdrawnToday,
-                                         acct.TimeDepositedToday - kFieldMin});
-      if (a > maxDaily) {
-        return {"You may only withdraw a maximum of" + NumberText(today) + " minutes!"};
-      }
-      if (a > dailyRoom) {
+      const AmountRefusal r = WithdrawMinutesAmount(acct, gBank.Settings, a, hand);
+      if (r.over == Over::kDailyRoom) {
         return {"@X0CYou have already withdrawn @X0E" + NumberText(acct.TimeWithdrawnToday) +
                     " @X0Cminutes today,",
-                "and you may only withdraw a total of" + NumberText(dailyRoom) + " minutes today!"};
+                "and you may only withdraw a total of" + NumberText(r.figure) + " minutes today!"};
       }
-      if (a > acct.TimeBalance) {
-        return {"You only have " + NumberText(acct.TimeBalance) + " minutes in your account!"};
-      }
-      // A call's time is kept as a minute of the day: it cannot hold more
-      // than a day's minutes, and a host that takes the bank's moves back
-      // no more than it can store, so more is not paid out.
-      const double most = std::min(kMostMinutesInCall - left, HostMinutesRoom());
-      if (a > most) {
-        return {"You may only withdraw a maximum of" + NumberText(std::max(0.0, most)) + " minutes!"};
-      }
-      return {};
+      return RefusalText(r, "minutes");
     };
     const auto amount = static_cast<int16_t>(a);
     auto take = [&](Account& acct) {
@@ -105,18 +105,9 @@ void WithdrawKilobytes() {
     double a = 0;
     if (!AskAmount("How many kilobytes to withdraw? ", "Nevermind...", a)) return;
 
-    auto check = [&](const Account& acct) -> std::vector<std::string> {
-      // What is left of the day, kept inside the range of the day's counter
-      // and of the kilobytes on hand that the amount is added to.
-      const double room = std::min({maxDaily - acct.KiloWithdrawnToday,
-                                    kFieldMax - acct.KiloWithdrawnToday, kFieldMax - gBank.KiloLeft});
-      if (a > room) {
-        return {"You may only withdraw a maximum of" + NumberText(room) + " kilobytes!"};
-      }
-      if (a > acct.KiloBalance) {
-        return {"You only have " + NumberText(acct.KiloBalance) + " kilobytes in your account!"};
-      }
-      return {};
+    const OnHand hand = CallersOnHand();
+    auto check = [&](const Account& acct) {
+      return RefusalText(WithdrawKilobytesAmount(acct, gBank.Settings, a, hand), "kilobytes");
     };
     const auto amount = static_cast<int16_t>(a);
     auto take = [&](Account& acct) {

@@ -151,8 +151,8 @@ inline std::vector<Note> Notes() {
   return out;
 }
 
-// Writes ACCOUNTS.DAT holding the one account.
-inline void PutAccount(const std::string& name, const Preset& p) {
+// The account of that name with these figures.
+inline Account PresetAccount(const std::string& name, const Preset& p) {
   Account a = Named(name, p.timeBalance);
   a.KiloBalance = static_cast<int16_t>(p.kiloBalance);
   a.TimeDepositedToday = static_cast<int16_t>(p.depositedToday);
@@ -160,8 +160,11 @@ inline void PutAccount(const std::string& name, const Preset& p) {
   a.KiloWithdrawnToday = static_cast<int16_t>(p.kiloWithdrawnToday);
   a.TimeLoan = static_cast<int16_t>(p.timeLoan);
   a.KiloLoan = static_cast<int16_t>(p.kiloLoan);
-  PutAccounts({a});
+  return a;
 }
+
+// Writes ACCOUNTS.DAT holding the one account.
+inline void PutAccount(const std::string& name, const Preset& p) { PutAccounts({PresetAccount(name, p)}); }
 
 // How often part stands in text.
 inline int Occurrences(const std::string& text, const std::string& part) {
