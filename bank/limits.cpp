@@ -1,4 +1,4 @@
-// The bank's limits on deposits and withdrawals.
+// The bank's limits on deposits, withdrawals and loans.
 #include "bank/limits.h"
 
 #include <algorithm>
@@ -32,6 +32,20 @@ Closed WithdrawKilobytesClosed(const Account& a, const BankSettings& s) {
   if (a.KiloLoan > 0) return Closed::kLoan;
   return Closed::kOpen;
 }
+
+namespace {
+
+Closed BorrowClosed(const Account& a, int16_t balance) {
+  if (a.TimeLoan > 0 || a.KiloLoan > 0) return Closed::kLoan;
+  if (balance > 0) return Closed::kBalanceHeld;
+  return Closed::kOpen;
+}
+
+}  // namespace
+
+Closed BorrowMinutesClosed(const Account& a, const BankSettings&) { return BorrowClosed(a, a.TimeBalance); }
+
+Closed BorrowKilobytesClosed(const Account& a, const BankSettings&) { return BorrowClosed(a, a.KiloBalance); }
 
 OnHand CallersOnHand() {
   return {gDoor.TimeLeft, static_cast<double>(gBank.KiloLeft), HostMinutesHeld(), HostMinutesRoom(),
@@ -92,6 +106,22 @@ AmountRefusal WithdrawKilobytesAmount(const Account& a, const BankSettings& s, d
       {maxDaily - a.KiloWithdrawnToday, kFieldMax - a.KiloWithdrawnToday, kFieldMax - hand.kilobytes});
   if (amount > room) return {Over::kDailyRoom, room};
   if (amount > a.KiloBalance) return {Over::kBalance, static_cast<double>(a.KiloBalance)};
+  return {};
+}
+
+AmountRefusal BorrowMinutesAmount(const Account&, const BankSettings& s, double amount, const OnHand& hand) {
+  // The minutes on hand cannot pass what a call holds, nor what a host that
+  // takes them back can store.
+  const double most = std::min({double{s.MaxTimeLoan}, kMostMinutesInCall - hand.minutes, hand.hostMinutesRoom});
+  if (amount > most) return {Over::kRequestMax, std::max(0.0, most)};
+  return {};
+}
+
+AmountRefusal BorrowKilobytesAmount(const Account&, const BankSettings& s, double amount,
+                                    const OnHand& hand) {
+  // The kilobytes on hand stay a 16-bit figure.
+  const double most = std::min<double>(s.MaxKiloLoan, kFieldMax - hand.kilobytes);
+  if (amount > most) return {Over::kRequestMax, std::max(0.0, most)};
   return {};
 }
 

@@ -1,6 +1,6 @@
-// The bank's limits on deposits and withdrawals, each written once: for an
-// account and the settings, which refusal stands against an action, or
-// none. Two kinds of question are asked of them:
+// The bank's limits on deposits, withdrawals and loans, each written once:
+// for an account and the settings, which refusal stands against an action,
+// or none. Two kinds of question are asked of them:
 //
 //   closed   may the action be begun at all? The menu dims the part of a
 //            closed action and refuses its command with the reason. The
@@ -29,7 +29,7 @@ constexpr double kFieldMin = -32768;
 // A call's time is kept as a minute of the day: it holds at most a day's
 // minutes less one.
 constexpr double kMostMinutesInCall = 1439;
-// The minutes a deposit leaves on hand.
+// The minutes a deposit or a loan payment leaves on hand.
 constexpr double kMinutesKept = 5;
 
 enum class Closed {
@@ -37,6 +37,7 @@ enum class Closed {
   kDailyMaximum,  // the day's counter equals its maximum
   kLoan,          // a loan of the same kind is owed
   kAccountFull,   // the balance equals the account's maximum
+  kBalanceHeld,   // loans: the account still holds some of the kind
 };
 
 // In the order the menu tells them.
@@ -44,6 +45,11 @@ Closed DepositMinutesClosed(const Account& a, const BankSettings& s);
 Closed DepositKilobytesClosed(const Account& a, const BankSettings& s);
 Closed WithdrawMinutesClosed(const Account& a, const BankSettings& s);
 Closed WithdrawKilobytesClosed(const Account& a, const BankSettings& s);
+// A loan is made only to an account that owes none (of either kind) and
+// holds nothing of the kind asked for: the loan office checks this before
+// it asks, and again under the lock.
+Closed BorrowMinutesClosed(const Account& a, const BankSettings& s);
+Closed BorrowKilobytesClosed(const Account& a, const BankSettings& s);
 
 // What the caller holds in this call, which an amount also moves.
 struct OnHand {
@@ -63,7 +69,9 @@ enum class Over {
   kOnHand,        // more than the caller has on hand
   kReserve,       // would leave fewer than 5 minutes on hand
   kHostHeld,      // more than the host can take back
-  kRequestMax,    // minutes: more than the whole day's maximum at once
+  kRequestMax,    // more than may be had at once (minutes withdrawn: the
+                  // whole day's maximum; a loan: its maximum, or what the
+                  // call, the host or the 16-bit figure on hand can take)
   kCallRoom,      // minutes: more than the call (or the host) can hold
   kBalance,       // more than the account holds
 };
@@ -85,5 +93,8 @@ AmountRefusal WithdrawMinutesAmount(const Account& a, const BankSettings& s, dou
                                     const OnHand& hand);
 AmountRefusal WithdrawKilobytesAmount(const Account& a, const BankSettings& s, double amount,
                                       const OnHand& hand);
+AmountRefusal BorrowMinutesAmount(const Account& a, const BankSettings& s, double amount, const OnHand& hand);
+AmountRefusal BorrowKilobytesAmount(const Account& a, const BankSettings& s, double amount,
+                                    const OnHand& hand);
 
 }  // namespace kv

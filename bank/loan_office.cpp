@@ -12,6 +12,7 @@
 #include "bank/account_file.h"
 #include "bank/ask_account.h"
 #include "bank/bank_state.h"
+#include "bank/limits.h"
 #include "bank/statement.h"
 #include "doorkit/call_time.h"
 #include "doorkit/door_input.h"
@@ -26,13 +27,7 @@ namespace kv {
 
 namespace {
 
-constexpr int kFieldMax = 32767;
-// The minutes a payment leaves on hand.
-constexpr double kMinutesKept = 5;
-
-int16_t Clamped(double value) {
-  return static_cast<int16_t>(std::clamp(value, -32768.0, static_cast<double>(kFieldMax)));
-}
+int16_t Clamped(double value) { return static_cast<int16_t>(std::clamp(value, kFieldMin, kFieldMax)); }
 
 void Heading() {
   ClearScreen();
@@ -124,9 +119,17 @@ void Borrow(int kind) {
   if (HostRefusesMove()) return;
   const BankSettings& s = gBank.Settings;
   const bool minutes = kind == 1;
+  const auto closed = minutes ? BorrowMinutesClosed : BorrowKilobytesClosed;
   for (;;) {
-    const Account& a = gBank.Acct;
-    if ((minutes ? a.TimeBalance : a.KiloBalance) > 0) {
+    // On the record as shown, which after a refusal under the lock is the
+    // fresh one: a loan taken meanwhile on another node, or money banked
+    // there.
+    const Closed why = closed(gBank.Acct, s);
+    if (why == Closed::kLoan) {
+      DoorPrint("You already have a loan with us!  Pay that one off first.", 0, 1, 15);
+      return;
+    }
+    if (why == Closed::kBalanceHeld) {
       DoorPrint(minutes ? "Why do you need a loan?  You still have time in your account!"
                         : "Why do you need a loan?  You still have kilobytes in your account!",
                 0, 1, 15);
@@ -143,30 +146,20 @@ void Borrow(int kind) {
     const int16_t l = AskNumber(minutes ? "How much time would you like to borrow? "
                                         : "How many kilobytes would you like to borrow? ",
                                 minutes ? 3 : 4, 14);
-    // The minutes or kilobytes on hand cannot pass what a call or a 16-bit
-    // figure holds, nor minutes what a host that takes them back can store.
-    const double most = minutes
-                            ? std::min({double{s.MaxTimeLoan}, 1439.0 - gDoor.TimeLeft, HostMinutesRoom()})
-                            : std::min<double>(s.MaxKiloLoan, kFieldMax - gBank.KiloLeft);
-    if (l > most) {
+    const auto amountRule = minutes ? BorrowMinutesAmount : BorrowKilobytesAmount;
+    const AmountRefusal over = amountRule(gBank.Acct, s, l, CallersOnHand());
+    if (over.over != Over::kNone) {
       DoorPrint("HEY!  Can't you READ?!  We will ONLY loan you a MAXimum of" +
-                    NumberText(std::max(0.0, most)) + (minutes ? " minutes today!" : " kilobytes today!"),
+                    NumberText(over.figure) + (minutes ? " minutes today!" : " kilobytes today!"),
                 0, 1, 10);
       continue;
     }
-    bool owed = false;
     const bool lent = UpdateAccount(gBank.AcctNum, [&](Account& fresh) {
-      // Borrowed meanwhile on another node, or money banked there.
-      owed = fresh.TimeLoan > 0 || fresh.KiloLoan > 0;
-      if (owed || (minutes ? fresh.TimeBalance : fresh.KiloBalance) > 0) return false;
+      if (closed(fresh, s) != Closed::kOpen) return false;
       (minutes ? fresh.TimeLoan : fresh.KiloLoan) = l;
       return true;
     });
-    if (owed) {
-      DoorPrint("You already have a loan with us!  Pay that one off first.", 0, 1, 15);
-      return;
-    }
-    if (!lent) continue;  // the balance check above now refuses
+    if (!lent) continue;  // the check above now tells why
     if (minutes) {
       float given = l;
       AdjustTime(given);

@@ -124,19 +124,10 @@ constexpr ClosedTexts kWithdrawKilobytes = {
 // The check made before a money action; true when it may go ahead,
 // otherwise the reason is told.
 bool MayBegin(Closed why, const ClosedTexts& texts) {
-  switch (why) {
-    case Closed::kOpen:
-      return true;
-    case Closed::kDailyMaximum:
-      Refuse(texts.dailyMaximum);
-      break;
-    case Closed::kLoan:
-      Refuse(texts.loan);
-      break;
-    case Closed::kAccountFull:
-      Refuse(texts.accountFull);
-      break;
-  }
+  if (why == Closed::kOpen) return true;
+  Refuse(why == Closed::kDailyMaximum ? texts.dailyMaximum
+         : why == Closed::kLoan       ? texts.loan
+                                      : texts.accountFull);
   return false;
 }
 

@@ -1,4 +1,4 @@
-// The bank's limits on deposits and withdrawals: each refusal at, just
+// The bank's limits on deposits, withdrawals and loans: each refusal at, just
 // below and just above its limit, the order in which they stand, and the
 // minutes an amount that passes moves being applied whole by the call time.
 #include "bank/limits.h"
@@ -32,6 +32,8 @@ BankSettings SettingsOf(const Limits& l) {
   s.MaxKiloInBank = static_cast<float>(l.maxKiloInBank);
   s.MaxTimeWithdrawDaily = static_cast<float>(l.maxTimeWithdrawDaily);
   s.MaxKiloWithdrawDaily = static_cast<float>(l.maxKiloWithdrawDaily);
+  s.MaxTimeLoan = static_cast<float>(l.maxTimeLoan);
+  s.MaxKiloLoan = static_cast<float>(l.maxKiloLoan);
   return s;
 }
 
@@ -59,7 +61,8 @@ struct AmountCase {
 void PrintTo(const AmountCase& c, std::ostream* os) { *os << c.name; }
 
 // Limits as in Limits{}: 60 deposited a day, 300 minutes and 1000
-// kilobytes held, 60 minutes and 500 kilobytes withdrawn a day.
+// kilobytes held, 60 minutes and 500 kilobytes withdrawn a day, loans of
+// 30 minutes and 200 kilobytes.
 const AmountCase kAmountCases[] = {
     {"DepositMinutesAccountTotal", DepositMinutesAmount, {.timeBalance = 250}, 50, {Over::kAccountTotal, 300}},
     {"DepositMinutesBalanceField", DepositMinutesAmount, {.timeBalance = 32700}, 67, {Over::kAccountTotal, 32767},
@@ -97,6 +100,12 @@ const AmountCase kAmountCases[] = {
     {"WithdrawKilobytesOnHandField", WithdrawKilobytesAmount, {.kiloBalance = 999}, 67, {Over::kDailyRoom, 67},
      {}, {.kilobytes = 32700}},
     {"WithdrawKilobytesBalance", WithdrawKilobytesAmount, {.kiloBalance = 30}, 30, {Over::kBalance, 30}},
+    {"BorrowMinutesLoanMax", BorrowMinutesAmount, {}, 30, {Over::kRequestMax, 30}},
+    {"BorrowMinutesCallRoom", BorrowMinutesAmount, {}, 19, {Over::kRequestMax, 19}, {}, {.minutes = 1420}},
+    {"BorrowMinutesHostRoom", BorrowMinutesAmount, {}, 7, {Over::kRequestMax, 7}, {}, {.hostMinutesRoom = 7}},
+    {"BorrowKilobytesLoanMax", BorrowKilobytesAmount, {}, 200, {Over::kRequestMax, 200}},
+    {"BorrowKilobytesOnHandField", BorrowKilobytesAmount, {}, 67, {Over::kRequestMax, 67}, {},
+     {.kilobytes = 32700}},
 };
 
 class AmountLimitTest : public testing::TestWithParam<AmountCase> {};
@@ -187,6 +196,13 @@ const ClosedCase kClosedCases[] = {
     {"WithdrawKilobytesLoan", WithdrawKilobytesClosed, {.kiloLoan = 1}, Closed::kLoan},
     {"WithdrawKilobytesDailyBeforeLoan", WithdrawKilobytesClosed, {.kiloWithdrawnToday = 500, .kiloLoan = 5},
      Closed::kDailyMaximum},
+    {"BorrowMinutesNothingHeld", BorrowMinutesClosed, {.timeBalance = -1, .kiloBalance = 5}, Closed::kOpen},
+    {"BorrowMinutesBalanceHeld", BorrowMinutesClosed, {.timeBalance = 1}, Closed::kBalanceHeld},
+    {"BorrowMinutesKiloLoanOwed", BorrowMinutesClosed, {.kiloLoan = 1}, Closed::kLoan},
+    {"BorrowMinutesLoanBeforeBalance", BorrowMinutesClosed, {.timeBalance = 5, .timeLoan = 1}, Closed::kLoan},
+    {"BorrowKilobytesNothingHeld", BorrowKilobytesClosed, {.timeBalance = 5, .kiloBalance = -1}, Closed::kOpen},
+    {"BorrowKilobytesBalanceHeld", BorrowKilobytesClosed, {.kiloBalance = 1}, Closed::kBalanceHeld},
+    {"BorrowKilobytesTimeLoanOwed", BorrowKilobytesClosed, {.timeLoan = 1}, Closed::kLoan},
 };
 
 class ClosedLimitTest : public testing::TestWithParam<ClosedCase> {};
@@ -216,25 +232,32 @@ double Largest(AmountRule rule, const Account& a, const BankSettings& s, const O
 }
 
 // Minutes that pass the limits are moved whole: the call time never cuts
-// a deposit or a withdrawal the bank has already booked.
+// a deposit, a withdrawal or a loan the bank has already booked.
 TEST(AmountLimits, MinutesThatPassAreAppliedWholeByTheCallTime) {
-  const BankSettings s = SettingsOf({.maxDepositDaily = 999, .maxTimeInBank = 30000, .maxTimeWithdrawDaily = 999});
+  const BankSettings s =
+      SettingsOf({.maxDepositDaily = 999, .maxTimeInBank = 30000, .maxTimeWithdrawDaily = 999, .maxTimeLoan = 999});
   const Account rich = AccountOf({.timeBalance = 20000});
+  struct Move {
+    const char* name;
+    AmountRule rule;
+    bool deposit;
+  };
   for (int left : {6, 30, 500, 1000, 1438}) {
-    for (bool deposit : {true, false}) {
+    for (const Move& m : {Move{"deposit", DepositMinutesAmount, true},
+                          Move{"withdrawal", WithdrawMinutesAmount, false}, Move{"loan", BorrowMinutesAmount, false}}) {
       FakeReset();
       ResetDoorState();
       FakeSetClock(12, 0, 0);
       gDoor.EndMinute = static_cast<float>(12 * 60 + left);
       gDoor.TimeLeft = MinutesLeft();
       ASSERT_EQ(gDoor.TimeLeft, left);
-      const double most = Largest(deposit ? DepositMinutesAmount : WithdrawMinutesAmount, rich, s, CallersOnHand());
+      const double most = Largest(m.rule, rich, s, CallersOnHand());
       ASSERT_GT(most, 0) << left;
-      float moved = static_cast<float>(deposit ? -most : most);
+      float moved = static_cast<float>(m.deposit ? -most : most);
       const float asked = moved;
       AdjustTime(moved);
-      EXPECT_EQ(moved, asked) << "left " << left << (deposit ? ", deposit" : ", withdrawal");
-      EXPECT_EQ(MinutesLeft(), static_cast<float>(left) + asked) << left;
+      EXPECT_EQ(moved, asked) << m.name << " with " << left << " left";
+      EXPECT_EQ(MinutesLeft(), static_cast<float>(left) + asked) << m.name << " with " << left << " left";
     }
   }
   ResetDoorState();
