@@ -1,10 +1,11 @@
-// The bank's limits on deposits, withdrawals and loans.
+// The bank's limits on deposits, withdrawals, gifts and loans.
 #include "bank/limits.h"
 
 #include <algorithm>
 
 #include "doorkit/door_state.h"
 #include "doorkit/host_account.h"
+#include "doorkit/number_text.h"
 
 namespace kv {
 
@@ -106,6 +107,31 @@ AmountRefusal WithdrawKilobytesAmount(const Account& a, const BankSettings& s, d
       {maxDaily - a.KiloWithdrawnToday, kFieldMax - a.KiloWithdrawnToday, kFieldMax - hand.kilobytes});
   if (amount > room) return {Over::kDailyRoom, room};
   if (amount > a.KiloBalance) return {Over::kBalance, static_cast<double>(a.KiloBalance)};
+  return {};
+}
+
+namespace {
+
+// What a receiver can still take: room is what fits below the cap.
+AmountRefusal ReceiverFull(double room) { return {Over::kAccountTotal, std::max(0.0, RoundHalfEven(room))}; }
+
+}  // namespace
+
+AmountRefusal GiveMinutesAmount(const Account& giver, const Account& receiver, const BankSettings& s,
+                                double amount, bool toSelf) {
+  if (amount > giver.TimeBalance) return {Over::kBalance, static_cast<double>(giver.TimeBalance)};
+  if (amount > s.MaxTimeTransferDaily) return {Over::kRequestMax, s.MaxTimeTransferDaily};
+  // Past 32767 the balance would wrap round to a debt.
+  if (!toSelf && receiver.TimeBalance + amount > kFieldMax) return ReceiverFull(kFieldMax - receiver.TimeBalance);
+  return {};
+}
+
+AmountRefusal GiveKilobytesAmount(const Account& giver, const Account& receiver, const BankSettings& s,
+                                  double amount, bool) {
+  const double cap = std::min<double>(s.MaxKiloInBank, kFieldMax);
+  if (amount > giver.KiloBalance) return {Over::kBalance, static_cast<double>(giver.KiloBalance)};
+  if (amount > s.MaxKiloTransferDaily) return {Over::kRequestMax, s.MaxKiloTransferDaily};
+  if (receiver.KiloBalance + amount > cap) return ReceiverFull(cap - receiver.KiloBalance);
   return {};
 }
 

@@ -1,4 +1,4 @@
-// The bank's limits on deposits, withdrawals and loans, each written once:
+// The bank's limits on deposits, withdrawals, gifts and loans, each written once:
 // for an account and the settings, which refusal stands against an action,
 // or none. Two kinds of question are asked of them:
 //
@@ -64,14 +64,16 @@ OnHand CallersOnHand();
 
 enum class Over {
   kNone,
-  kAccountTotal,  // the balance would pass what the account may hold
+  kAccountTotal,  // the balance would pass what the account may hold (a
+                  // gift: the receiver's)
   kDailyRoom,     // more than is left of the day's maximum
   kOnHand,        // more than the caller has on hand
   kReserve,       // would leave fewer than 5 minutes on hand
   kHostHeld,      // more than the host can take back
   kRequestMax,    // more than may be had at once (minutes withdrawn: the
-                  // whole day's maximum; a loan: its maximum, or what the
-                  // call, the host or the 16-bit figure on hand can take)
+                  // whole day's maximum; a gift: the transfer maximum; a
+                  // loan: its maximum, or what the call, the host or the
+                  // 16-bit figure on hand can take)
   kCallRoom,      // minutes: more than the call (or the host) can hold
   kBalance,       // more than the account holds
 };
@@ -93,6 +95,13 @@ AmountRefusal WithdrawMinutesAmount(const Account& a, const BankSettings& s, dou
                                     const OnHand& hand);
 AmountRefusal WithdrawKilobytesAmount(const Account& a, const BankSettings& s, double amount,
                                       const OnHand& hand);
+// A gift from giver to receiver, both as they stand on disk; toSelf when
+// they are one record (a gift of minutes to oneself then fits any balance).
+// The receiver's room is shown rounded, and never below 0.
+AmountRefusal GiveMinutesAmount(const Account& giver, const Account& receiver, const BankSettings& s,
+                                double amount, bool toSelf);
+AmountRefusal GiveKilobytesAmount(const Account& giver, const Account& receiver, const BankSettings& s,
+                                  double amount, bool toSelf);
 AmountRefusal BorrowMinutesAmount(const Account& a, const BankSettings& s, double amount, const OnHand& hand);
 AmountRefusal BorrowKilobytesAmount(const Account& a, const BankSettings& s, double amount,
                                     const OnHand& hand);

@@ -18,6 +18,7 @@
 #include "bank/account_file.h"
 #include "bank/ask_account.h"
 #include "bank/bank_state.h"
+#include "bank/limits.h"
 #include "bank/record_reuse.h"
 #include "bank/send_note.h"
 #include "bank/statement.h"
@@ -30,9 +31,6 @@
 namespace kv {
 
 namespace {
-
-// The most a 16-bit balance can hold.
-constexpr int kFieldMax = 32767;
 
 struct KindTexts {
   const char* title;
@@ -73,18 +71,26 @@ struct Refusal {
   int pause = 0;
 };
 
-int16_t Clamped(int32_t value) {
-  return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, kFieldMax));
-}
+int16_t Clamped(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, 32767)); }
 
-// The refusal for a gift that the receiver's record cannot take: at most
-// `room` more would fit.
-Refusal TooMuchForReceiver(const std::string& unit, const std::string& limitText, double room) {
-  return {{{"That would give that person more " + unit + " than " + limitText, 15},
-           {"You can give them a maximum of" + NumberText(std::max(0.0, RoundHalfEven(room))) +
-                " " + unit + "!",
-            14}},
-          3};
+// The refusal of a gift, in its colours.
+Refusal GiftRefusal(const AmountRefusal& r, bool minutes) {
+  const std::string unit = minutes ? "minutes" : "kilobytes";
+  switch (r.over) {
+    case Over::kBalance:
+      return {{{"You don't have that much in your account!", 10}}, 0};
+    case Over::kRequestMax:
+      return {{{"You can only transfer a maximum of " + NumberText(r.figure) +
+                    (minutes ? "minutes." : " kilobytes!"),
+                10}},
+              0};
+    default:
+      return {{{"That would give that person more " + unit + " than " +
+                    (minutes ? "an account can hold!" : "is allowed in their account!"),
+                15},
+               {"You can give them a maximum of" + NumberText(r.figure) + " " + unit + "!", 14}},
+              3};
+  }
 }
 
 // The checks of a gift on both records as they stand on disk, in order;
@@ -92,44 +98,21 @@ Refusal TooMuchForReceiver(const std::string& unit, const std::string& limitText
 // for a gift to oneself.
 bool CheckAndGive(int kind, int16_t amount, Account& giver, Account& receiver, bool toSelf,
                   Refusal& refusal) {
-  const BankSettings& s = gBank.Settings;
-  if (kind == 1) {
-    if (amount > giver.TimeBalance) {
-      refusal = {{{"You don't have that much in your account!", 10}}, 0};
-    } else if (amount > s.MaxTimeTransferDaily) {
-      refusal = {{{"You can only transfer a maximum of " + NumberText(s.MaxTimeTransferDaily) +
-                       "minutes.",
-                   10}},
-                 0};
-    } else if (!toSelf && receiver.TimeBalance + amount > kFieldMax) {
-      // Past 32767 the balance would wrap round to a debt.
-      refusal = TooMuchForReceiver("minutes", "an account can hold!",
-                                   kFieldMax - receiver.TimeBalance);
-    } else {
-      giver.TimeBalance = static_cast<int16_t>(giver.TimeBalance - amount);
-      giver.TimeDepositedToday = Clamped(giver.TimeDepositedToday - amount);
-      receiver.TimeBalance = static_cast<int16_t>(receiver.TimeBalance + amount);
-      return true;
-    }
+  const bool minutes = kind == 1;
+  const auto rule = minutes ? GiveMinutesAmount : GiveKilobytesAmount;
+  if (const AmountRefusal r = rule(giver, receiver, gBank.Settings, amount, toSelf); r.over != Over::kNone) {
+    refusal = GiftRefusal(r, minutes);
     return false;
   }
-  const double cap = std::min<double>(s.MaxKiloInBank, kFieldMax);
-  if (amount > giver.KiloBalance) {
-    refusal = {{{"You don't have that much in your account!", 10}}, 0};
-  } else if (amount > s.MaxKiloTransferDaily) {
-    refusal = {{{"You can only transfer a maximum of " + NumberText(s.MaxKiloTransferDaily) +
-                     " kilobytes!",
-                 10}},
-               0};
-  } else if (receiver.KiloBalance + amount > cap) {
-    refusal = TooMuchForReceiver("kilobytes", "is allowed in their account!",
-                                 cap - receiver.KiloBalance);
+  if (minutes) {
+    giver.TimeBalance = static_cast<int16_t>(giver.TimeBalance - amount);
+    giver.TimeDepositedToday = Clamped(giver.TimeDepositedToday - amount);
+    receiver.TimeBalance = static_cast<int16_t>(receiver.TimeBalance + amount);
   } else {
     receiver.KiloBalance = static_cast<int16_t>(receiver.KiloBalance + amount);
     giver.KiloBalance = static_cast<int16_t>(giver.KiloBalance - amount);
-    return true;
   }
-  return false;
+  return true;
 }
 
 // A free ("DELETED") record is no account: it is refused as a number past

@@ -1,4 +1,4 @@
-// The bank's limits on deposits, withdrawals and loans: each refusal at, just
+// The bank's limits on deposits, withdrawals, gifts and loans: each refusal at, just
 // below and just above its limit, the order in which they stand, and the
 // minutes an amount that passes moves being applied whole by the call time.
 #include "bank/limits.h"
@@ -34,6 +34,8 @@ BankSettings SettingsOf(const Limits& l) {
   s.MaxKiloWithdrawDaily = static_cast<float>(l.maxKiloWithdrawDaily);
   s.MaxTimeLoan = static_cast<float>(l.maxTimeLoan);
   s.MaxKiloLoan = static_cast<float>(l.maxKiloLoan);
+  s.MaxTimeTransferDaily = static_cast<float>(l.maxTimeTransferDaily);
+  s.MaxKiloTransferDaily = static_cast<float>(l.maxKiloTransferDaily);
   return s;
 }
 
@@ -148,6 +150,63 @@ TEST(AmountLimits, TheFirstLimitThatStandsIsTold) {
   fractional.MaxDepositDaily = 2.5f;
   EXPECT_EQ(DepositMinutesAmount(AccountOf({.depositedToday = 2}), fractional, 1, hand),
             (AmountRefusal{Over::kDailyRoom, 0.5}));
+}
+
+using GiftRule = AmountRefusal (*)(const Account&, const Account&, const BankSettings&, double, bool);
+
+// A gift from giver to receiver; `most` and `above` as for AmountCase.
+struct GiftCase {
+  const char* name;
+  GiftRule rule;
+  Preset giver, receiver;
+  bool toSelf;
+  double most;
+  AmountRefusal above;
+};
+
+void PrintTo(const GiftCase& c, std::ostream* os) { *os << c.name; }
+
+// Gifts of at most 30 minutes and 300 kilobytes, 1000 kilobytes an account.
+const GiftCase kGiftCases[] = {
+    {"GiveMinutesBalance", GiveMinutesAmount, {.timeBalance = 25}, {}, false, 25, {Over::kBalance, 25}},
+    {"GiveMinutesTransferMax", GiveMinutesAmount, {.timeBalance = 100}, {}, false, 30, {Over::kRequestMax, 30}},
+    {"GiveMinutesReceiverField", GiveMinutesAmount, {.timeBalance = 100}, {.timeBalance = 32750}, false, 17,
+     {Over::kAccountTotal, 17}},
+    {"GiveMinutesToSelfFitsAnyBalance", GiveMinutesAmount, {.timeBalance = 32750}, {.timeBalance = 32750}, true,
+     30, {Over::kRequestMax, 30}},
+    {"GiveKilobytesBalance", GiveKilobytesAmount, {.kiloBalance = 25}, {}, false, 25, {Over::kBalance, 25}},
+    {"GiveKilobytesTransferMax", GiveKilobytesAmount, {.kiloBalance = 999}, {}, false, 300,
+     {Over::kRequestMax, 300}},
+    {"GiveKilobytesReceiverCap", GiveKilobytesAmount, {.kiloBalance = 999}, {.kiloBalance = 900}, false, 100,
+     {Over::kAccountTotal, 100}},
+};
+
+class GiftLimitTest : public testing::TestWithParam<GiftCase> {};
+
+TEST_P(GiftLimitTest, RefusesJustAboveItsLimitOnly) {
+  const GiftCase& c = GetParam();
+  const Account giver = AccountOf(c.giver), receiver = AccountOf(c.receiver);
+  const BankSettings s = SettingsOf({});
+  EXPECT_EQ(c.rule(giver, receiver, s, c.most - 1, c.toSelf), AmountRefusal{});
+  EXPECT_EQ(c.rule(giver, receiver, s, c.most, c.toSelf), AmountRefusal{});
+  EXPECT_EQ(c.rule(giver, receiver, s, c.most + 1, c.toSelf), c.above);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, GiftLimitTest, testing::ValuesIn(kGiftCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The receiver's room is shown rounded, halves to even, and never below 0.
+TEST(AmountLimits, AReceiversRoomIsShownWholeAndNeverNegative) {
+  BankSettings s = SettingsOf({});
+  const Account giver = AccountOf({.kiloBalance = 999});
+  EXPECT_EQ(GiveKilobytesAmount(giver, AccountOf({.kiloBalance = 1100}), s, 1, false),
+            (AmountRefusal{Over::kAccountTotal, 0}));
+  s.MaxKiloInBank = 1000.5f;
+  EXPECT_EQ(GiveKilobytesAmount(giver, AccountOf({.kiloBalance = 900}), s, 101, false),
+            (AmountRefusal{Over::kAccountTotal, 100}));
+  s.MaxKiloInBank = 1001.5f;
+  EXPECT_EQ(GiveKilobytesAmount(giver, AccountOf({.kiloBalance = 900}), s, 102, false),
+            (AmountRefusal{Over::kAccountTotal, 102}));
 }
 
 using ClosedRule = Closed (*)(const Account&, const BankSettings&);
