@@ -1,13 +1,14 @@
-// The bank's limits on deposits, withdrawals, gifts and loans, each written once:
-// for an account and the settings, which refusal stands against an action,
-// or none. Two kinds of question are asked of them:
+// The bank's limits on deposits, withdrawals, gifts and loans, each written
+// once: for an account and the settings, which refusal stands against an
+// action, or none. Two kinds of question are asked of them:
 //
 //   closed   may the action be begun at all? The menu dims the part of a
-//            closed action and refuses its command with the reason. The
-//            maximums close an action only when the account's figure
-//            equals them: an account above one (the sysop lowered it) or
-//            under a fractional one may still begin, and then every amount
-//            is refused with the figure that stops it.
+//            closed action and refuses its command with the reason (the
+//            loan office asks before its question and again under the
+//            lock). The maximums close an action only when the account's
+//            figure equals them: an account above one (the sysop lowered
+//            it) or under a fractional one may still begin, and then every
+//            amount is refused with the figure that stops it.
 //   amount   may this amount be taken? Asked on the record as it stands on
 //            disk, under its lock. Besides the settings, every 16-bit
 //            counter the amount moves must keep its range, and minutes
@@ -35,7 +36,7 @@ constexpr double kMinutesKept = 5;
 enum class Closed {
   kOpen,
   kDailyMaximum,  // the day's counter equals its maximum
-  kLoan,          // a loan of the same kind is owed
+  kLoan,          // a loan of the same kind is owed (a new loan: of either)
   kAccountFull,   // the balance equals the account's maximum
   kBalanceHeld,   // loans: the account still holds some of the kind
 };
