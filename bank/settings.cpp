@@ -8,7 +8,7 @@
 
 #include "bank/bank_state.h"
 #include "doorkit/door_state.h"
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 
 namespace kv {
 

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "doorkit/call_drop_file.h"
 #include "doorkit/call_time.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_port.h"
 #include "doorkit/door_state.h"
 #include "doorkit/dropfiles/door32_sys.h"
-#include "doorkit/host_account.h"
 #include "doorkit/dropfiles/drop_files.h"
-#include "doorkit/local_login.h"
+#include "doorkit/host_account.h"
 #include "driver/local_screen.h"
 #include "driver/serial.h"
 #include "platform/files.h"
@@ -131,6 +131,9 @@ void ReadOptions(std::string& line) {
   if (CutOption(line, "BANKGAME")) gDoor.ReadsNothingBack = 2;
 }
 
+// True when the sysop logs in at the console: no drop file.
+bool IsLocalLogIn() { return LayoutOf(gDoor.DropType) == DropLayout::kLocal; }
+
 // Cuts out of the line the first word that names an existing file: the
 // drop file, which boards on Linux write into a folder of each node's own.
 std::string CutDropFileWord(std::string& line) {
@@ -212,7 +215,7 @@ void InitDoor(const std::string& commandLine) {
   gDoor.CommandLine = TrimSpaces(line);
   // With STDIO the terminal is the caller's: there is no console to sign
   // in at.
-  if (gDoor.StdioLine == 1 && gDoor.DropType == "LOCAL") {
+  if (gDoor.StdioLine == 1 && IsLocalLogIn()) {
     SetLocalColour(12, 0);
     LocalWrite("LOCAL and STDIO do not go together: with STDIO there is no local console", 1);
     EndProgram(1);
@@ -226,11 +229,7 @@ void InitDoor(const std::string& commandLine) {
   gCaller.LogonTime = TimeOfDay().substr(0, 5);
 
   CommonStepsBeforeReading();
-  if (gDoor.DropType == "LOCAL") {
-    LocalLogIn();
-  } else {
-    ReadDropFile();
-  }
+  ReadDropFile();  // or the local log-in
   gDoor.TimeAdjusted = 0;
 }
 
@@ -238,7 +237,7 @@ void CommonStepsBeforeReading() {
   gDoor.DataBits = 8;
   gDoor.SysopName = gDoor.SysopFirst + " " + gDoor.SysopLast;
   // Boards on Linux name their drop files in either case (door.sys).
-  if (gDoor.DropType != "LOCAL" && FileExists(gDoor.DropFilePath) == 0) {
+  if (!IsLocalLogIn() && FileExists(gDoor.DropFilePath) == 0) {
     for (bool upper : {true, false}) {
       std::string other = NameInCase(gDoor.DropFilePath, upper);
       if (FileExists(other) != 0) {
@@ -247,7 +246,7 @@ void CommonStepsBeforeReading() {
       }
     }
   }
-  if (gDoor.DropType != "LOCAL" && FileExists(gDoor.DropFilePath) == 0) {
+  if (!IsLocalLogIn() && FileExists(gDoor.DropFilePath) == 0) {
     SetLocalColour(12, 0);
     LocalWrite("Could not find ( " + gDoor.DropFilePath + " )!", 1);
     EndProgram(1);
@@ -259,7 +258,7 @@ void CommonStepsAfterReading() {
   // shown or matched against the bank's records.
   gCaller.UserName = CleanName(gCaller.UserName);
   size_t space = gCaller.UserName.find(' ');
-  if (gDoor.DropType == "RBBS") {
+  if (LayoutOf(gDoor.DropType) == DropLayout::kDorInfo) {
     // DORINFOn.DEF gives the first and last names on lines of their own.
   } else if (space == std::string::npos) {
     gCaller.UserFirst = gCaller.UserName;
@@ -271,13 +270,13 @@ void CommonStepsAfterReading() {
   // A caller the board handed over is remote whatever the drop file says
   // (boards that run doors on standard I/O write a local port there).
   bool handedOver = gDoor.StdioLine == 1 || gDoor.LineHandle != -1;
-  if (handedOver && gDoor.BaudRate == 1 && gDoor.DropType != "LOCAL") gDoor.BaudRate = kHandedOverRate;
+  if (handedOver && gDoor.BaudRate == 1 && !IsLocalLogIn()) gDoor.BaudRate = kHandedOverRate;
   if (gDoor.BaudRate != 1) OpenPort(gDoor.IrqText, gDoor.AddrText);
   // The terminal is the sysop's only when we know it is: LOCAL, or a
   // caller on a line of the door's own. A drop file that says local
   // without LOCAL may come from a board that put the caller on this very
   // terminal (a telnet daemon, a board running doors on its own pty).
-  gDoor.SysopConsole = gDoor.DropType == "LOCAL" || (gDoor.BaudRate != 1 && gDoor.StdioLine != 1) ? 1 : 0;
+  gDoor.SysopConsole = IsLocalLogIn() || (gDoor.BaudRate != 1 && gDoor.StdioLine != 1) ? 1 : 0;
   // The end of the call is a minute of the day, so the budget must lie
   // within one day: more than 1439 minutes would wrap round to a few, and
   // a BBS's negative time left to nearly a whole day.

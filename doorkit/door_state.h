@@ -8,30 +8,18 @@
 #include <cstdint>
 #include <string>
 
+#include "doorkit/dropfiles/caller_record.h"
+#include "doorkit/dropfiles/drop_link.h"
 #include "platform/files.h"
 
 namespace kv {
 
-struct DoorState {
-  // Connection. BaudRate 1 means local mode: nothing goes to a modem.
-  int32_t BaudRate = 0;
-  int ComPort = 0;
-  std::string ComName;
-  int32_t LockedBaud = 0;
-  int DataBits = 8;
-  int AnsiOn = 0;  // 0 no graphics, 1 ANSI, 2 AVATAR
+struct DoorState : DropLink {
+  // The connection and the drop file: DropLink's fields.
   int NetworkFlag = 0;
-  std::string DropType = "PCB14";
   int CarrierLost = 0;
   std::string IrqText;   // "IRQ=..." from the command line, or ""
   std::string AddrText;  // "ADDR=&H..." from the command line, or ""
-  // The caller's line on a remote call: the serial port, unless the board
-  // handed the door the caller itself: on standard input and output
-  // (StdioLine 1, the STDIO option) or on a descriptor (LineHandle, from
-  // SOCKET= or DOOR32.SYS; LineTelnet 1 on a telnet socket).
-  int StdioLine = 0;
-  int LineHandle = -1;
-  int LineTelnet = 0;
   // 1: the caller's terminal shows UTF-8 (the UTF8 option); code page 437
   // is sent as UTF-8 and the caller's UTF-8 keys are taken back into it.
   int Utf8Caller = 0;
@@ -73,12 +61,8 @@ struct DoorState {
   int InactivitySeconds = 300;
   int SuppressLineEnd = 0;
 
-  // Door configuration (settings file lines 1-4) and names.
-  std::string DropFilePath;
-  // The drop file's bytes as read at the start of the call (DropFileRead
-  // 1): the write-back works on these, never on the file read again.
-  std::string DropFileBytes;
-  int DropFileRead = 0;
+  // Door configuration (settings file lines 2-4; line 1 is DropFilePath)
+  // and names.
   std::string BoardName;
   std::string SysopFirst;
   std::string SysopLast;
@@ -138,55 +122,6 @@ struct DoorState {
   std::string FunctionName;
   std::string FunctionArg;
   std::string FunctionResult;
-};
-
-// The caller, as the BBS's drop file describes him. Fixed-width texts are
-// padded with blanks on the right.
-struct CallerRecord {
-  std::string UserName;
-  // The board's own, unique user name (DOOR.SYS line 36, DOOR32.SYS line
-  // 7), "" when the drop file has none.
-  std::string UserAlias;
-  std::string UserFirst;
-  std::string UserLast;
-  std::string UserCity;         // 24
-  std::string UserPassword;     // 12
-  std::string HomePhone;        // 13
-  std::string DataPhone;        // 13
-  std::string LastDateOn;       // 20
-  std::string LastTimeOn;       // 5
-  std::string ExpiryDate;       // 20, shown by @EXPDATE@
-  std::string ExpertFlag;       // 1
-  std::string DefaultProtocol;  // 5
-  std::string ConferenceList;   // 50
-  std::string ExpiryText;       // 10
-  std::string LogonTime;        // 5
-  int32_t SecurityLevel = 0;
-  int16_t TimesOn = 0;
-  int16_t PageLength = 0;
-  int16_t UpFiles = 0;
-  int16_t DownFiles = 0;
-  int16_t Conference = 0;
-  double UpBytes = 0;
-  double DownBytes = 0;
-  double ByteLimit = 0;
-  float UserRecord = 0;
-  float NodeNumber = 0;
-  std::string PcbMessageWord;  // 4 bytes
-  float DisplayFlag = 0;
-  float PrinterFlag = 0;
-  float PageBell = 0;
-  float CallerAlarm = 0;
-  float SysopNext = 0;
-  float ExitToDos = 0;
-  float StartMinutes = 0;
-  // CALLINFO.BBS items 9, 13, 14, 21 and 24: the door does not use them,
-  // it only writes them back.
-  int16_t CallInfoItem9 = 0;
-  int16_t CallInfoItem13 = 0;
-  double CallInfoItem14 = 0;
-  std::string CallInfoItem21;  // 10
-  int16_t CallInfoItem24 = 0;
 };
 
 extern DoorState gDoor;
