@@ -168,7 +168,6 @@ int RunKelvane(const std::string& commandLine) {
       ErrorHandler(e);
     }
   } catch (const ProgramExit& exit) {
-    gDoor.ConfigFile.Close();
     return exit.code;
   }
 }

@@ -60,7 +60,6 @@ void ErrorHandler(const BasicError& error) {
   } catch (const BasicError&) {
     LocalWrite("KVERROR.LOG could not be written either.", 1);
   }
-  gDoor.ConfigFile.Close();
   CloseBankFiles();
   EndProgram(1);
 }

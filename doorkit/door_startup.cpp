@@ -17,6 +17,7 @@
 #include "driver/serial.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "settings/settings_file.h"
 
 namespace kv {
 
@@ -193,11 +194,11 @@ void InitDoor(const std::string& commandLine) {
     LocalWrite("Configuration file ( " + name + " ) is not a file: a folder, or a device!", 1);
     EndProgram(1);
   }
-  gDoor.ConfigFile.Open(name);
-  gDoor.DropFilePath = gDoor.ConfigFile.ReadLine();
-  gDoor.BoardName = gDoor.ConfigFile.ReadLine();
-  gDoor.SysopFirst = gDoor.ConfigFile.ReadLine();
-  gDoor.SysopLast = gDoor.ConfigFile.ReadLine();
+  gDoor.Settings = ReadSettingsLines(name);
+  gDoor.DropFilePath = SettingsTextLine(gDoor.Settings, 1);
+  gDoor.BoardName = SettingsTextLine(gDoor.Settings, 2);
+  gDoor.SysopFirst = SettingsTextLine(gDoor.Settings, 3);
+  gDoor.SysopLast = SettingsTextLine(gDoor.Settings, 4);
 
   // A drop file named on the command line is taken in place of line 1; its
   // layout is known by its name in any case (door.sys is a DOOR.SYS), as a

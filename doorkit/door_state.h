@@ -10,7 +10,7 @@
 
 #include "doorkit/dropfiles/caller_record.h"
 #include "doorkit/dropfiles/drop_link.h"
-#include "platform/files.h"
+#include "settings/settings_file.h"
 
 namespace kv {
 
@@ -81,8 +81,9 @@ struct DoorState : DropLink {
   // 1 when the sysop allowed the shell (F5) with the SHELL word.
   int ShellAllowed = 0;
 
-  // The settings file, left open at line 5 by InitDoor for the bank.
-  TextInput ConfigFile;
+  // The settings file's lines as InitDoor read them, once: lines 1-4 are
+  // taken at once, the bank's lines from 5 on by ReadBankSettings.
+  SettingsLines Settings;
   // The command line as the toolkit received it (upper case, no leading
   // blanks) and what is left of it after the options were cut out.
   std::string CommandLine;
