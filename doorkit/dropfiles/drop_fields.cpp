@@ -22,8 +22,8 @@ T Held(double value) {
 
 }  // namespace
 
-DropFileDamage::DropFileDamage(int number, const std::string& path, const std::string& what)
-    : BasicError(number, path + ": " + what), shown(what) {}
+DropFileDamage::DropFileDamage(int errorNumber, const std::string& path, const std::string& what)
+    : BasicError(errorNumber, path + ": " + what), shown(what) {}
 
 void DropFileDamaged(const std::string& path, const std::string& what, int number) {
   throw DropFileDamage(number, path, what);

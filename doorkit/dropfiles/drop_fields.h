@@ -17,7 +17,7 @@ namespace kv {
 // the program-wide error handler reports it.
 class DropFileDamage : public BasicError {
  public:
-  DropFileDamage(int number, const std::string& path, const std::string& what);
+  DropFileDamage(int errorNumber, const std::string& path, const std::string& what);
   std::string shown;
 };
 
