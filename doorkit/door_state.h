@@ -15,7 +15,8 @@
 namespace kv {
 
 struct DoorState : DropLink {
-  // The connection and the drop file: DropLink's fields.
+  // Connection: the rate, port, line and drop file are DropLink's fields;
+  // these are the toolkit's own.
   int NetworkFlag = 0;
   int CarrierLost = 0;
   std::string IrqText;   // "IRQ=..." from the command line, or ""

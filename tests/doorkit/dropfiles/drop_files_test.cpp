@@ -3,7 +3,6 @@
 // ExitDoor after a deposit of 20 minutes, byte for byte; the table of drop
 // types; and bad files, which reach the error handler with a clear message.
 #include "doorkit/call_drop_file.h"
-#include "doorkit/dropfiles/drop_files.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +17,7 @@
 #include "doorkit/door_exit.h"
 #include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
+#include "doorkit/dropfiles/drop_files.h"
 #include "tests/doorkit/dropfiles/drop_fixture.h"
 
 namespace kv {

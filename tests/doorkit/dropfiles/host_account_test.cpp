@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "doorkit/call_drop_file.h"
 #include "doorkit/call_time.h"
 #include "doorkit/door_state.h"
-#include "doorkit/dropfiles/door_sys.h"
-#include "doorkit/call_drop_file.h"
-#include "platform/number_text.h"
 #include "platform/files.h"
+#include "platform/number_text.h"
 #include "tests/doorkit/dropfiles/drop_fixture.h"
 
 namespace kv {
