@@ -94,8 +94,9 @@ TEST_F(SettingsFileTest, ShortFilesLinesAndLineEndsOfEitherKind) {
   EXPECT_EQ(s.Bank[1], 20);
   EXPECT_EQ(s.Bank[2], 0);  // past the end of the file
 
-  // Lines 1 to 5 are kept whole, so that saving the file again (after a
-  // "Y" on the bank screen alone) gives the door the same path and names.
+  // Lines 1 to 5 are kept whole (less the blanks that end lines 1 to 4,
+  // which the door drops too), so that saving the file again (after a "Y"
+  // on the bank screen alone) gives the door the same path and names.
   const std::string longPath = "/srv/bbs/nodes/node-one/with/a/long/path/to/the/DORINFO1.DEF";
   const std::string longBoard(40, 'B');
   s = ParseSettings(longPath + "\r\n" + longBoard + "\r\nF\r\nL\r\n" + std::string(30, 'R') + "\r\n", "K.CFG");
