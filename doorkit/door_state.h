@@ -129,7 +129,7 @@ struct DoorState : DropLink {
 extern DoorState gDoor;
 extern CallerRecord gCaller;
 
-// A fresh DoorState and CallerRecord (closes the settings file).
+// A fresh DoorState and CallerRecord.
 void ResetDoorState();
 
 // All characters 1 to 255 in order.
