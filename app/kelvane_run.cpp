@@ -167,7 +167,6 @@ int RunKelvane(const std::string& commandLine) {
       ErrorHandler(e);
     }
   } catch (const ProgramExit& exit) {
-    gDoor.ConfigFile.Close();
     return exit.code;
   }
 }

@@ -18,7 +18,7 @@
 #include "doorkit/door_exit.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 

@@ -6,7 +6,7 @@
 #include "doorkit/caller_text.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 #include "driver/local_screen.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -60,7 +60,6 @@ void ErrorHandler(const BasicError& error) {
   } catch (const BasicError&) {
     LocalWrite("KVERROR.LOG could not be written either.", 1);
   }
-  gDoor.ConfigFile.Close();
   CloseBankFiles();
   EndProgram(1);
 }

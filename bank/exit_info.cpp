@@ -11,7 +11,7 @@
 #include "bank/bank_state.h"
 #include "doorkit/call_time.h"
 #include "doorkit/door_state.h"
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 #include "platform/file_replace.h"
 #include "platform/files.h"
 #include "platform/platform.h"

@@ -23,7 +23,7 @@
 #include "doorkit/door_state.h"
 #include "doorkit/host_readback.h"
 #include "doorkit/macros.h"
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 #include "platform/installed_files.h"
 #include "platform/platform.h"
 

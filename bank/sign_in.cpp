@@ -23,7 +23,7 @@
 #include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
 #include "doorkit/host_account.h"
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 

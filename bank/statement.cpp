@@ -12,7 +12,7 @@
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 
 namespace kv {
 

@@ -5,7 +5,7 @@
 #include "bank/bank_state.h"
 #include "doorkit/caller_text.h"
 #include "doorkit/door_startup.h"
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 
 namespace kv {
 

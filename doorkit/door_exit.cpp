@@ -1,10 +1,10 @@
 // The door's exit: goodbye texts, drop-file write-back, port released, end.
 #include "doorkit/door_exit.h"
 
+#include "doorkit/call_drop_file.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
-#include "doorkit/dropfiles/drop_files.h"
 #include "driver/serial.h"
 #include "platform/platform.h"
 

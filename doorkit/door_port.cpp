@@ -9,7 +9,7 @@
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 #include "doorkit/caller_keys.h"
 #include "doorkit/utf8_caller.h"
 #include "driver/serial.h"

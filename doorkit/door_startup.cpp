@@ -5,18 +5,19 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "doorkit/call_drop_file.h"
 #include "doorkit/call_time.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_port.h"
 #include "doorkit/door_state.h"
 #include "doorkit/dropfiles/door32_sys.h"
-#include "doorkit/host_account.h"
 #include "doorkit/dropfiles/drop_files.h"
-#include "doorkit/local_login.h"
+#include "doorkit/host_account.h"
 #include "driver/local_screen.h"
 #include "driver/serial.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "settings/settings_file.h"
 
 namespace kv {
 
@@ -131,6 +132,9 @@ void ReadOptions(std::string& line) {
   if (CutOption(line, "BANKGAME")) gDoor.ReadsNothingBack = 2;
 }
 
+// True when the sysop logs in at the console: no drop file.
+bool IsLocalLogIn() { return LayoutOf(gDoor.DropType) == DropLayout::kLocal; }
+
 // Cuts out of the line the first word that names an existing file: the
 // drop file, which boards on Linux write into a folder of each node's own.
 std::string CutDropFileWord(std::string& line) {
@@ -190,11 +194,11 @@ void InitDoor(const std::string& commandLine) {
     LocalWrite("Configuration file ( " + name + " ) is not a file: a folder, or a device!", 1);
     EndProgram(1);
   }
-  gDoor.ConfigFile.Open(name);
-  gDoor.DropFilePath = gDoor.ConfigFile.ReadLine();
-  gDoor.BoardName = gDoor.ConfigFile.ReadLine();
-  gDoor.SysopFirst = gDoor.ConfigFile.ReadLine();
-  gDoor.SysopLast = gDoor.ConfigFile.ReadLine();
+  gDoor.Settings = ReadSettingsLines(name);
+  gDoor.DropFilePath = SettingsTextLine(gDoor.Settings, 1);
+  gDoor.BoardName = SettingsTextLine(gDoor.Settings, 2);
+  gDoor.SysopFirst = SettingsTextLine(gDoor.Settings, 3);
+  gDoor.SysopLast = SettingsTextLine(gDoor.Settings, 4);
 
   // A drop file named on the command line is taken in place of line 1; its
   // layout is known by its name in any case (door.sys is a DOOR.SYS), as a
@@ -212,7 +216,7 @@ void InitDoor(const std::string& commandLine) {
   gDoor.CommandLine = TrimSpaces(line);
   // With STDIO the terminal is the caller's: there is no console to sign
   // in at.
-  if (gDoor.StdioLine == 1 && gDoor.DropType == "LOCAL") {
+  if (gDoor.StdioLine == 1 && IsLocalLogIn()) {
     SetLocalColour(12, 0);
     LocalWrite("LOCAL and STDIO do not go together: with STDIO there is no local console", 1);
     EndProgram(1);
@@ -226,11 +230,7 @@ void InitDoor(const std::string& commandLine) {
   gCaller.LogonTime = TimeOfDay().substr(0, 5);
 
   CommonStepsBeforeReading();
-  if (gDoor.DropType == "LOCAL") {
-    LocalLogIn();
-  } else {
-    ReadDropFile();
-  }
+  ReadDropFile();  // or the local log-in
   gDoor.TimeAdjusted = 0;
 }
 
@@ -238,7 +238,7 @@ void CommonStepsBeforeReading() {
   gDoor.DataBits = 8;
   gDoor.SysopName = gDoor.SysopFirst + " " + gDoor.SysopLast;
   // Boards on Linux name their drop files in either case (door.sys).
-  if (gDoor.DropType != "LOCAL" && FileExists(gDoor.DropFilePath) == 0) {
+  if (!IsLocalLogIn() && FileExists(gDoor.DropFilePath) == 0) {
     for (bool upper : {true, false}) {
       std::string other = NameInCase(gDoor.DropFilePath, upper);
       if (FileExists(other) != 0) {
@@ -247,7 +247,7 @@ void CommonStepsBeforeReading() {
       }
     }
   }
-  if (gDoor.DropType != "LOCAL" && FileExists(gDoor.DropFilePath) == 0) {
+  if (!IsLocalLogIn() && FileExists(gDoor.DropFilePath) == 0) {
     SetLocalColour(12, 0);
     LocalWrite("Could not find ( " + gDoor.DropFilePath + " )!", 1);
     EndProgram(1);
@@ -259,7 +259,7 @@ void CommonStepsAfterReading() {
   // shown or matched against the bank's records.
   gCaller.UserName = CleanName(gCaller.UserName);
   size_t space = gCaller.UserName.find(' ');
-  if (gDoor.DropType == "RBBS") {
+  if (LayoutOf(gDoor.DropType) == DropLayout::kDorInfo) {
     // DORINFOn.DEF gives the first and last names on lines of their own.
   } else if (space == std::string::npos) {
     gCaller.UserFirst = gCaller.UserName;
@@ -271,13 +271,13 @@ void CommonStepsAfterReading() {
   // A caller the board handed over is remote whatever the drop file says
   // (boards that run doors on standard I/O write a local port there).
   bool handedOver = gDoor.StdioLine == 1 || gDoor.LineHandle != -1;
-  if (handedOver && gDoor.BaudRate == 1 && gDoor.DropType != "LOCAL") gDoor.BaudRate = kHandedOverRate;
+  if (handedOver && gDoor.BaudRate == 1 && !IsLocalLogIn()) gDoor.BaudRate = kHandedOverRate;
   if (gDoor.BaudRate != 1) OpenPort(gDoor.IrqText, gDoor.AddrText);
   // The terminal is the sysop's only when we know it is: LOCAL, or a
   // caller on a line of the door's own. A drop file that says local
   // without LOCAL may come from a board that put the caller on this very
   // terminal (a telnet daemon, a board running doors on its own pty).
-  gDoor.SysopConsole = gDoor.DropType == "LOCAL" || (gDoor.BaudRate != 1 && gDoor.StdioLine != 1) ? 1 : 0;
+  gDoor.SysopConsole = IsLocalLogIn() || (gDoor.BaudRate != 1 && gDoor.StdioLine != 1) ? 1 : 0;
   // The end of the call is a minute of the day, so the budget must lie
   // within one day: more than 1439 minutes would wrap round to a few, and
   // a BBS's negative time left to nearly a whole day.

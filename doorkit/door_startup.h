@@ -1,5 +1,5 @@
-// Door start-up: reads the door's command line, the first four lines of the
-// settings file (left open at line 5 for the bank), and the BBS's drop file
+// Door start-up: reads the door's command line, the settings file (lines
+// 1-4 taken here, the rest kept for the bank), and the BBS's drop file
 // or the sysop's local log-in; sets up the two local windows and starts the
 // call's time budget. Also small text helpers shared by the toolkit.
 #pragma once

@@ -7,7 +7,6 @@ DoorState gDoor;
 CallerRecord gCaller;
 
 void ResetDoorState() {
-  gDoor.ConfigFile.Close();
   gDoor.~DoorState();
   new (&gDoor) DoorState();
   gCaller = CallerRecord{};

@@ -8,30 +8,19 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/files.h"
+#include "doorkit/dropfiles/caller_record.h"
+#include "doorkit/dropfiles/drop_link.h"
+#include "settings/settings_file.h"
 
 namespace kv {
 
-struct DoorState {
-  // Connection. BaudRate 1 means local mode: nothing goes to a modem.
-  int32_t BaudRate = 0;
-  int ComPort = 0;
-  std::string ComName;
-  int32_t LockedBaud = 0;
-  int DataBits = 8;
-  int AnsiOn = 0;  // 0 no graphics, 1 ANSI, 2 AVATAR
+struct DoorState : DropLink {
+  // Connection: the rate, port, line and drop file are DropLink's fields;
+  // these are the toolkit's own.
   int NetworkFlag = 0;
-  std::string DropType = "PCB14";
   int CarrierLost = 0;
   std::string IrqText;   // "IRQ=..." from the command line, or ""
   std::string AddrText;  // "ADDR=&H..." from the command line, or ""
-  // The caller's line on a remote call: the serial port, unless the board
-  // handed the door the caller itself: on standard input and output
-  // (StdioLine 1, the STDIO option) or on a descriptor (LineHandle, from
-  // SOCKET= or DOOR32.SYS; LineTelnet 1 on a telnet socket).
-  int StdioLine = 0;
-  int LineHandle = -1;
-  int LineTelnet = 0;
   // 1: the caller's terminal shows UTF-8 (the UTF8 option); code page 437
   // is sent as UTF-8 and the caller's UTF-8 keys are taken back into it.
   int Utf8Caller = 0;
@@ -73,12 +62,8 @@ struct DoorState {
   int InactivitySeconds = 300;
   int SuppressLineEnd = 0;
 
-  // Door configuration (settings file lines 1-4) and names.
-  std::string DropFilePath;
-  // The drop file's bytes as read at the start of the call (DropFileRead
-  // 1): the write-back works on these, never on the file read again.
-  std::string DropFileBytes;
-  int DropFileRead = 0;
+  // Door configuration (settings file lines 2-4; line 1 is DropFilePath)
+  // and names.
   std::string BoardName;
   std::string SysopFirst;
   std::string SysopLast;
@@ -97,8 +82,9 @@ struct DoorState {
   // 1 when the sysop allowed the shell (F5) with the SHELL word.
   int ShellAllowed = 0;
 
-  // The settings file, left open at line 5 by InitDoor for the bank.
-  TextInput ConfigFile;
+  // The settings file's lines as InitDoor read them, once: lines 1-4 are
+  // taken at once, the bank's lines from 5 on by ReadBankSettings.
+  SettingsLines Settings;
   // The command line as the toolkit received it (upper case, no leading
   // blanks) and what is left of it after the options were cut out.
   std::string CommandLine;
@@ -140,59 +126,10 @@ struct DoorState {
   std::string FunctionResult;
 };
 
-// The caller, as the BBS's drop file describes him. Fixed-width texts are
-// padded with blanks on the right.
-struct CallerRecord {
-  std::string UserName;
-  // The board's own, unique user name (DOOR.SYS line 36, DOOR32.SYS line
-  // 7), "" when the drop file has none.
-  std::string UserAlias;
-  std::string UserFirst;
-  std::string UserLast;
-  std::string UserCity;         // 24
-  std::string UserPassword;     // 12
-  std::string HomePhone;        // 13
-  std::string DataPhone;        // 13
-  std::string LastDateOn;       // 20
-  std::string LastTimeOn;       // 5
-  std::string ExpiryDate;       // 20, shown by @EXPDATE@
-  std::string ExpertFlag;       // 1
-  std::string DefaultProtocol;  // 5
-  std::string ConferenceList;   // 50
-  std::string ExpiryText;       // 10
-  std::string LogonTime;        // 5
-  int32_t SecurityLevel = 0;
-  int16_t TimesOn = 0;
-  int16_t PageLength = 0;
-  int16_t UpFiles = 0;
-  int16_t DownFiles = 0;
-  int16_t Conference = 0;
-  double UpBytes = 0;
-  double DownBytes = 0;
-  double ByteLimit = 0;
-  float UserRecord = 0;
-  float NodeNumber = 0;
-  std::string PcbMessageWord;  // 4 bytes
-  float DisplayFlag = 0;
-  float PrinterFlag = 0;
-  float PageBell = 0;
-  float CallerAlarm = 0;
-  float SysopNext = 0;
-  float ExitToDos = 0;
-  float StartMinutes = 0;
-  // CALLINFO.BBS items 9, 13, 14, 21 and 24: the door does not use them,
-  // it only writes them back.
-  int16_t CallInfoItem9 = 0;
-  int16_t CallInfoItem13 = 0;
-  double CallInfoItem14 = 0;
-  std::string CallInfoItem21;  // 10
-  int16_t CallInfoItem24 = 0;
-};
-
 extern DoorState gDoor;
 extern CallerRecord gCaller;
 
-// A fresh DoorState and CallerRecord (closes the settings file).
+// A fresh DoorState and CallerRecord.
 void ResetDoorState();
 
 // All characters 1 to 255 in order.

@@ -6,7 +6,8 @@
 #include <cmath>
 
 #include "doorkit/door_state.h"
-#include "doorkit/number_text.h"
+#include "doorkit/dropfiles/drop_files.h"
+#include "platform/number_text.h"
 #include "platform/file_replace.h"
 
 namespace kv {
@@ -43,6 +44,8 @@ bool CutWord(std::string& line, const std::string& head, std::string& value) {
 
 double Known(double figure) { return figure < 0 ? 0 : figure; }
 
+bool OnDoorSys() { return LayoutOf(gDoor.DropType) == DropLayout::kDoorSys; }
+
 bool StartsWithDigit(const std::string& text) {
   return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
 }
@@ -70,7 +73,7 @@ double HostMinutesRoom() {
 }
 
 std::string HostMinutesRefusal() {
-  if (!HostMode() || gDoor.DropType != "DOORSYS" || gDoor.HostMinutes >= 0) return "";
+  if (!HostMode() || !OnDoorSys() || gDoor.HostMinutes >= 0) return "";
   return gDoor.HostMinutesCapped == 1 ? kMinutesPastCap : kNoMinutesBack;
 }
 
@@ -82,13 +85,14 @@ double HostKilobytesHeld() {
 double HostKilobytesOnHand(double fromDropFile) {
   // The drop files that carry the caller's kilobytes: DOOR.SYS line 31,
   // PCBOARD.SYS of 14.x and CALLINFO.BBS; a local call has its own.
-  const std::string& type = gDoor.DropType;
-  const bool carried = type == "DOORSYS" || type == "PCB14" || type == "WILDCAT" || type == "LOCAL";
+  const DropLayout layout = LayoutOf(gDoor.DropType);
+  const bool carried = layout == DropLayout::kDoorSys || layout == DropLayout::kPcbSys14 ||
+                       layout == DropLayout::kCallInfo || layout == DropLayout::kLocal;
   if (!HostMode() || carried || gDoor.HostCredits < 0) return fromDropFile;
   return std::floor(gDoor.HostCredits / 1024);
 }
 
-bool HostTakesKilobytesGiven() { return !HostMode() || gDoor.DropType != "DOORSYS"; }
+bool HostTakesKilobytesGiven() { return !HostMode() || !OnDoorSys(); }
 
 void HostMinutesMoved(double minutes) { gDoor.HostMinutesNet += minutes; }
 

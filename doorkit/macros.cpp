@@ -9,7 +9,7 @@
 #include "doorkit/door_output.h"
 #include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 #include "driver/local_screen.h"
 #include "platform/platform.h"
 

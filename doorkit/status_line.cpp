@@ -8,7 +8,7 @@
 #include "doorkit/dos_shell.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 #include "driver/local_screen.h"
 #include "platform/platform.h"
 #include "platform/video.h"

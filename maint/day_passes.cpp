@@ -10,7 +10,7 @@
 
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 
 namespace kv {
 

@@ -1,5 +1,8 @@
 // The bank settings screen: the twelve numbers of lines 6 to 17.
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
 
 #include "setup/screen_tools.h"
 #include "setup/setup_screens.h"
@@ -71,7 +74,7 @@ void BankSettingsScreen() {
   PutText(7, 21, "Save these changes (Y/N)? ");
   std::string key = ReadKey();
   if (key.size() == 1 && std::toupper(static_cast<unsigned char>(key[0])) == 'Y') {
-    gSetup.Settings.Bank = typed;
+    std::copy(typed.begin(), typed.end(), gSetup.Settings.Bank.begin());
     gSetup.WriteOnQuit = true;
   }
 }

@@ -1,25 +1,15 @@
-// The settings file as KVSETUP reads and writes it: 17 lines with CR LF
-// ends; lines 1-4 the drop file, board and sysop names, line 5 reserved,
-// lines 6-17 the bank's numbers as signed 16-bit integers in plain decimal.
-//
-// Reading takes lines 1-5 whole (so a file saved again keeps them as they
-// were) and one number from each of lines 6-17: blanks before it are
-// skipped, it ends at the next blank, and the rest of its line is ignored;
-// an empty line, or a line past the end of the file, is 0. A number that is
-// not a whole number raises BasicError 13, one outside -32768..32767 error
-// 6, each with a message naming the file and the line.
+// The installer's settings file: read whole at the start (lines the file
+// does not have are empty, or 0), rewritten whole at the exit. The rules
+// for every line are the settings library's (settings/settings_file.h),
+// which the door reads by as well.
 #pragma once
 
 #include <string>
 
+#include "settings/settings_file.h"
 #include "setup/setup_state.h"
 
 namespace kv {
-
-// The settings held in the bytes of a settings file named name.
-SetupSettings ParseSettings(const std::string& bytes, const std::string& name);
-// The bytes of the settings file for the settings.
-std::string SettingsText(const SetupSettings& settings);
 
 // Reads the named file into gSetup.Settings.
 void LoadSettings(const std::string& name);

@@ -3,30 +3,15 @@
 // file is to be written at the exit.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
 
+#include "settings/settings_file.h"
 #include "setup/host_recipes.h"
 
 namespace kv {
 
-// The bank's twelve numbers, lines 6 to 17 of the settings file.
-constexpr int kBankLines = 12;
-constexpr int kFirstBankLine = 6;
-
-// The settings file's contents.
-struct SetupSettings {
-  std::string DropFilePath;  // line 1
-  std::string BoardName;     // line 2
-  std::string SysopFirst;    // line 3
-  std::string SysopLast;     // line 4
-  std::string Reserved;      // line 5, written back as it was read
-  // MaxDepositDaily, MaxTimeInBank, MaxKiloInBank, MaxTimeWithdrawDaily,
-  // MaxKiloWithdrawDaily, MaxTimeLoan, MaxKiloLoan, LoanInterest,
-  // MaxTimeTransferDaily, MaxKiloTransferDaily, TaxRich, RichAccount%.
-  std::array<int16_t, kBankLines> Bank{};
-};
+// The settings file's contents, as the settings library holds them.
+using SetupSettings = SettingsFile;
 
 struct SetupState {
   std::string SettingsFileName;

@@ -16,11 +16,14 @@
 // given, else 19200.
 #pragma once
 
+#include "doorkit/dropfiles/caller_record.h"
+#include "doorkit/dropfiles/drop_link.h"
+
 namespace kv {
 
-// Reads DropFilePath into the caller fields and the connection state.
-void ReadCallInfo();
-// Rewrites DropFilePath with the minutes left and the fields the door keeps.
-void WriteCallInfo();
+// Reads the link's DropFilePath into the caller and the link.
+void ReadCallInfo(DropLink& link, CallerRecord& caller);
+// Rewrites the drop file with minutesLeft and the fields the door keeps.
+void WriteCallInfo(DropLink& link, const CallerRecord& caller, float minutesLeft);
 
 }  // namespace kv

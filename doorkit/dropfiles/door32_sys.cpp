@@ -1,7 +1,6 @@
 // DOOR32.SYS: reader.
 #include "doorkit/dropfiles/door32_sys.h"
 
-#include "doorkit/door_state.h"
 #include "doorkit/dropfiles/drop_fields.h"
 #include "doorkit/dropfiles/drop_text.h"
 
@@ -29,38 +28,38 @@ bool NamesDoor32Sys(const std::string& path) {
   return true;
 }
 
-void ReadDoor32Sys() {
-  DropText text = ReadDropText(kDoor32Lines);
+void ReadDoor32Sys(DropLink& link, CallerRecord& caller) {
+  DropText text = ReadDropText(link, kDoor32Lines);
   int commType = Field16(ItemNumber(text, 1));
   std::string handle = Item(text, 2);
-  gDoor.BaudRate = Field32(ItemNumber(text, 3));
-  gCaller.UserRecord = static_cast<float>(Field32(ItemNumber(text, 5)));
-  gCaller.UserName = Line(text, 6);
-  gCaller.UserAlias = Line(text, 7);
+  link.BaudRate = Field32(ItemNumber(text, 3));
+  caller.UserRecord = static_cast<float>(Field32(ItemNumber(text, 5)));
+  caller.UserName = Line(text, 6);
+  caller.UserAlias = Line(text, 7);
   // A board that keeps no real names leaves line 6 empty.
-  if (gCaller.UserName.find_first_not_of(' ') == std::string::npos) gCaller.UserName = Line(text, 7);
-  gCaller.SecurityLevel = Field32(ItemNumber(text, 8));
-  gCaller.StartMinutes = static_cast<float>(Field16(NeededNumber(text, 9, "the minutes left")));
+  if (caller.UserName.find_first_not_of(' ') == std::string::npos) caller.UserName = Line(text, 7);
+  caller.SecurityLevel = Field32(ItemNumber(text, 8));
+  caller.StartMinutes = static_cast<float>(Field16(NeededNumber(text, 9, "the minutes left")));
   int emulation = Field16(ItemNumber(text, 10));
-  gDoor.AnsiOn = emulation == 0 ? 0 : emulation == 2 ? 2 : 1;  // RIP terminals show ANSI
-  gCaller.NodeNumber = static_cast<float>(Field16(ItemNumber(text, 11)));
-  gCaller.PageBell = 0;
-  gCaller.CallerAlarm = 0;
+  link.AnsiOn = emulation == 0 ? 0 : emulation == 2 ? 2 : 1;  // RIP terminals show ANSI
+  caller.NodeNumber = static_cast<float>(Field16(ItemNumber(text, 11)));
+  caller.PageBell = 0;
+  caller.CallerAlarm = 0;
 
   if (commType == kLocal) {
-    gDoor.BaudRate = 1;
-    gDoor.ComPort = 0;
+    link.BaudRate = 1;
+    link.ComPort = 0;
     return;
   }
-  gDoor.ComPort = 1;
-  gDoor.ComName = "COM1:";
-  if (gDoor.BaudRate <= 1) gDoor.BaudRate = kTelnetRate;
-  if (gDoor.StdioLine == 1 || gDoor.LineHandle != -1) return;
+  link.ComPort = 1;
+  link.ComName = "COM1:";
+  if (link.BaudRate <= 1) link.BaudRate = kTelnetRate;
+  if (link.StdioLine == 1 || link.LineHandle != -1) return;
   // A handle that is no number (or -1, as boards that run doors on
   // standard I/O write it) is no open descriptor: opening the line says so.
   bool number = HoldsNumber(handle) && handle.find_first_not_of(" 0123456789") == std::string::npos;
-  gDoor.LineHandle = number ? Field32(ItemNumber(text, 2)) : -2;
-  gDoor.LineTelnet = commType == kTelnet ? 1 : 0;
+  link.LineHandle = number ? Field32(ItemNumber(text, 2)) : -2;
+  link.LineTelnet = commType == kTelnet ? 1 : 0;
 }
 
 }  // namespace kv

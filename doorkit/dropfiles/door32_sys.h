@@ -14,13 +14,16 @@
 
 #include <string>
 
+#include "doorkit/dropfiles/caller_record.h"
+#include "doorkit/dropfiles/drop_link.h"
+
 namespace kv {
 
 // True when the path's file name is DOOR32.SYS, in any letter case.
 bool NamesDoor32Sys(const std::string& path);
-// Reads DropFilePath into the caller fields and the connection state: a
+// Reads the link's DropFilePath into the caller and the link: a
 // telnet line becomes the door's line on its handle (unless the STDIO or
 // SOCKET= option already gave one), a serial line the handle as it is.
-void ReadDoor32Sys();
+void ReadDoor32Sys(DropLink& link, CallerRecord& caller);
 
 }  // namespace kv

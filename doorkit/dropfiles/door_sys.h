@@ -16,14 +16,24 @@
 // Boards that write the 52-line form put more after line 31; the write-back
 // keeps those lines exactly as the board wrote them, except for a host that
 // takes the bank's moves back (SBBS): line 42, the minutes balance, and
-// line 30 (host_account.h).
+// line 30 (the toolkit's host_account.h, through the write-back's hook).
 #pragma once
+
+#include <string>
+#include <vector>
+
+#include "doorkit/dropfiles/caller_record.h"
+#include "doorkit/dropfiles/drop_link.h"
 
 namespace kv {
 
-// Reads DropFilePath into the caller fields and the connection state.
-void ReadDoorSys();
-// Rewrites DropFilePath with the minutes left and the fields the door keeps.
-void WriteDoorSys();
+// Reads the link's DropFilePath into the caller and the link.
+void ReadDoorSys(DropLink& link, CallerRecord& caller);
+// A change made to the lines about to be written back (nullptr: none).
+using LineChange = void (*)(std::vector<std::string>& lines);
+// Rewrites the drop file with minutesLeft and the fields the door keeps;
+// hostLines, when given, changes the lines just before they are written.
+void WriteDoorSys(DropLink& link, const CallerRecord& caller, float minutesLeft,
+                  LineChange hostLines = nullptr);
 
 }  // namespace kv

@@ -13,11 +13,14 @@
 // as the board wrote them.
 #pragma once
 
+#include "doorkit/dropfiles/caller_record.h"
+#include "doorkit/dropfiles/drop_link.h"
+
 namespace kv {
 
-// Reads DropFilePath into the caller fields and the connection state.
-void ReadDorInfo();
-// Rewrites DropFilePath with the minutes left and the fields the door keeps.
-void WriteDorInfo();
+// Reads the link's DropFilePath into the caller and the link.
+void ReadDorInfo(DropLink& link, CallerRecord& caller);
+// Rewrites the drop file with minutesLeft and the fields the door keeps.
+void WriteDorInfo(DropLink& link, const CallerRecord& caller, float minutesLeft);
 
 }  // namespace kv

@@ -5,10 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "doorkit/door_output.h"
-#include "doorkit/door_state.h"
-#include "doorkit/number_text.h"
-#include "platform/platform.h"
+#include "platform/number_text.h"
 
 namespace kv {
 
@@ -25,12 +22,11 @@ T Held(double value) {
 
 }  // namespace
 
-void DropFileDamaged(const std::string& what, int number) {
-  SetLocalColour(12, 0);
-  if (LocalColumn() > 1) LocalWrite("", 1);
-  LocalWrite("The drop file ( " + gDoor.DropFilePath + " ) is damaged: " + what, 1);
-  SetLocalColour(7, 0);
-  RaiseError(number, gDoor.DropFilePath + ": " + what);
+DropFileDamage::DropFileDamage(int errorNumber, const std::string& path, const std::string& what)
+    : BasicError(errorNumber, path + ": " + what), shown(what) {}
+
+void DropFileDamaged(const std::string& path, const std::string& what, int number) {
+  throw DropFileDamage(number, path, what);
 }
 
 int16_t Field16(double value) { return Held<int16_t>(value); }

@@ -1,16 +1,11 @@
 // Dispatch of the drop-file layouts.
 #include "doorkit/dropfiles/drop_files.h"
 
-#include "doorkit/door_startup.h"
-#include "doorkit/door_state.h"
-#include "doorkit/host_account.h"
 #include "doorkit/dropfiles/call_info.h"
 #include "doorkit/dropfiles/door32_sys.h"
-#include "doorkit/dropfiles/door_sys.h"
 #include "doorkit/dropfiles/dor_info.h"
 #include "doorkit/dropfiles/pcb_sys12.h"
 #include "doorkit/dropfiles/pcb_sys14.h"
-#include "doorkit/local_login.h"
 
 namespace kv {
 
@@ -19,78 +14,83 @@ namespace {
 struct DropTypeEntry {
   const char* name;
   DropLayout layout;
+  int port;  // the COM port a PCBoard 12 type names
 };
 
 constexpr DropTypeEntry kDropTypes[] = {
-    {"LOCAL", DropLayout::kLocal},       {"PCB12", DropLayout::kPcbSys12},
-    {"PCB121", DropLayout::kPcbSys12},   {"PCB122", DropLayout::kPcbSys12},
-    {"PCB14", DropLayout::kPcbSys14},    {"DOORSYS", DropLayout::kDoorSys},
-    {"WILDCAT", DropLayout::kCallInfo},  {"RBBS", DropLayout::kDorInfo},
-    {"DOOR32", DropLayout::kDoor32Sys},
+    {"LOCAL", DropLayout::kLocal, 0},      {"PCB12", DropLayout::kPcbSys12, 2},
+    {"PCB121", DropLayout::kPcbSys12, 1},  {"PCB122", DropLayout::kPcbSys12, 2},
+    {"PCB14", DropLayout::kPcbSys14, 0},   {"DOORSYS", DropLayout::kDoorSys, 0},
+    {"WILDCAT", DropLayout::kCallInfo, 0}, {"RBBS", DropLayout::kDorInfo, 0},
+    {"DOOR32", DropLayout::kDoor32Sys, 0},
 };
+
+const DropTypeEntry* EntryOf(const std::string& dropType) {
+  for (const DropTypeEntry& entry : kDropTypes) {
+    if (dropType == entry.name) return &entry;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
 DropLayout LayoutOf(const std::string& dropType) {
-  for (const DropTypeEntry& entry : kDropTypes) {
-    if (dropType == entry.name) return entry.layout;
-  }
-  return DropLayout::kPcbSys14;
+  const DropTypeEntry* entry = EntryOf(dropType);
+  return entry != nullptr ? entry->layout : DropLayout::kPcbSys14;
 }
 
-void ReadDropFile() {
-  switch (LayoutOf(gDoor.DropType)) {
-    case DropLayout::kLocal:
-      LocalLogIn();  // takes the common steps itself
-      return;
-    case DropLayout::kPcbSys12:
-      ReadPcbSys12();
-      break;
-    case DropLayout::kPcbSys14:
-      ReadPcbSys14();
-      break;
-    case DropLayout::kDoorSys:
-      ReadDoorSys();
-      break;
-    case DropLayout::kCallInfo:
-      ReadCallInfo();
-      break;
-    case DropLayout::kDorInfo:
-      ReadDorInfo();
-      break;
-    case DropLayout::kDoor32Sys:
-      ReadDoor32Sys();
-      break;
-  }
-  CommonStepsAfterReading();
+int Pcb12Port(const std::string& dropType) {
+  const DropTypeEntry* entry = EntryOf(dropType);
+  return entry != nullptr && entry->port == 1 ? 1 : 2;
 }
 
-void WriteDropFile() {
-  switch (LayoutOf(gDoor.DropType)) {
+void ReadDropFields(DropLink& link, CallerRecord& caller) {
+  switch (LayoutOf(link.DropType)) {
     case DropLayout::kLocal:
       break;
     case DropLayout::kPcbSys12:
-      WritePcbSys12();
+      ReadPcbSys12(link, caller);
       break;
     case DropLayout::kPcbSys14:
-      WritePcbSys14();
+      ReadPcbSys14(link, caller);
       break;
     case DropLayout::kDoorSys:
-      WriteDoorSys();
+      ReadDoorSys(link, caller);
       break;
     case DropLayout::kCallInfo:
-      WriteCallInfo();
+      ReadCallInfo(link, caller);
       break;
     case DropLayout::kDorInfo:
-      WriteDorInfo();
+      ReadDorInfo(link, caller);
       break;
     case DropLayout::kDoor32Sys:
-      break;  // no field for the time (with SBBS: MODUSER.DAT, below)
+      ReadDoor32Sys(link, caller);
+      break;
   }
-  // DOOR.SYS carries the host's balance itself; the others leave the
-  // bank's moves in MODUSER.DAT beside them.
-  const DropLayout layout = LayoutOf(gDoor.DropType);
-  if (layout != DropLayout::kLocal && layout != DropLayout::kDoorSys) WriteModUser();
+}
+
+void WriteDropFields(DropLink& link, const CallerRecord& caller, const DropWriteBack& back) {
+  switch (LayoutOf(link.DropType)) {
+    case DropLayout::kLocal:
+      break;
+    case DropLayout::kPcbSys12:
+      WritePcbSys12(link, caller, back.minutesLeft());
+      break;
+    case DropLayout::kPcbSys14:
+      WritePcbSys14(link, caller, back.timeAdjusted);
+      break;
+    case DropLayout::kDoorSys:
+      WriteDoorSys(link, caller, back.minutesLeft(), back.doorSysLines);
+      break;
+    case DropLayout::kCallInfo:
+      WriteCallInfo(link, caller, back.minutesLeft());
+      break;
+    case DropLayout::kDorInfo:
+      WriteDorInfo(link, caller, back.minutesLeft());
+      break;
+    case DropLayout::kDoor32Sys:
+      break;  // no field for the time
+  }
 }
 
 }  // namespace kv

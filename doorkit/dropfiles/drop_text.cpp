@@ -1,9 +1,8 @@
 // Text drop files: lines, items and numbers.
 #include "doorkit/dropfiles/drop_text.h"
 
-#include "doorkit/door_state.h"
 #include "doorkit/dropfiles/drop_fields.h"
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 #include "platform/file_replace.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -19,23 +18,24 @@ constexpr size_t kMostDropBytes = 1 << 20;
 
 }  // namespace
 
-const std::string& DropFileBytes() {
-  if (gDoor.DropFileRead != 1) {
+const std::string& DropFileBytes(DropLink& link) {
+  if (link.DropFileRead != 1) {
     try {
-      gDoor.DropFileBytes = ReadWholeFile(gDoor.DropFilePath, kMostDropBytes);
+      link.DropFileBytes = ReadWholeFile(link.DropFilePath, kMostDropBytes);
     } catch (const BasicError& e) {
-      if (e.number == 62) DropFileDamaged("it is larger than a megabyte", 62);
-      if (!e.logged.empty()) DropFileDamaged("it is not a regular file", e.number);
+      if (e.number == 62) DropFileDamaged(link.DropFilePath, "it is larger than a megabyte", 62);
+      if (!e.logged.empty()) DropFileDamaged(link.DropFilePath, "it is not a regular file", e.number);
       throw;
     }
-    gDoor.DropFileRead = 1;
+    link.DropFileRead = 1;
   }
-  return gDoor.DropFileBytes;
+  return link.DropFileBytes;
 }
 
-DropText ReadDropText(size_t needLines) {
-  const std::string& bytes = DropFileBytes();
+DropText ReadDropText(DropLink& link, size_t needLines) {
+  const std::string& bytes = DropFileBytes(link);
   DropText text;
+  text.path = link.DropFilePath;
   size_t at = 0;
   while (at < bytes.size()) {
     size_t end = bytes.find('\n', at);
@@ -51,19 +51,19 @@ DropText ReadDropText(size_t needLines) {
     at = end + 1;
   }
   if (text.lines.size() < needLines) {
-    DropFileDamaged("line " + std::to_string(text.lines.size() + 1) + " is missing", 62);
+    DropFileDamaged(link.DropFilePath, "line " + std::to_string(text.lines.size() + 1) + " is missing", 62);
   }
   return text;
 }
 
-void WriteDropText(const DropText& text) {
+void WriteDropText(const DropLink& link, const DropText& text) {
   std::string usual = text.ends.empty() || text.ends[0].empty() ? "\r\n" : text.ends[0];
   std::string bytes;
   for (size_t i = 0; i < text.lines.size(); ++i) {
     bytes += text.lines[i];
     bytes += i < text.ends.size() ? text.ends[i] : usual;
   }
-  ReplaceSharedFile(gDoor.DropFilePath, bytes);
+  ReplaceSharedFile(link.DropFilePath, bytes);
 }
 
 const std::string& Line(const DropText& text, size_t n) { return text.lines.at(n - 1); }
@@ -87,7 +87,7 @@ double ItemNumber(const DropText& text, size_t n) { return TextValue(Item(text, 
 double NeededNumber(const DropText& text, size_t n, const std::string& what) {
   std::string item = Item(text, n);
   if (!HoldsNumber(item)) {
-    DropFileDamaged("line " + std::to_string(n) + " should hold " + what, 13);
+    DropFileDamaged(text.path, "line " + std::to_string(n) + " should hold " + what, 13);
   }
   return TextValue(item);
 }

@@ -14,28 +14,31 @@
 #include <string>
 #include <vector>
 
+#include "doorkit/dropfiles/drop_link.h"
+
 namespace kv {
 
 struct DropText {
   std::vector<std::string> lines;  // without their line ends
   std::vector<std::string> ends;   // each line's end: "\r\n", "\n", or "" (the last)
+  std::string path;                // the file read, for the damaged-file error
 };
 
 // The drop file's bytes as read at the start of the call: the first use
-// reads DropFilePath (53 when it is missing; a FIFO, a device or anything
+// reads the link's DropFilePath (53 when it is missing; a FIFO, a device or anything
 // else that is not a regular file is refused, 70, without waiting on it;
 // more than a megabyte is the damaged-file error 62) and keeps them; every
 // later use, the write-back's included, gets the same bytes, so a file
 // swapped or changed during the call changes nothing the door writes.
-const std::string& DropFileBytes();
+const std::string& DropFileBytes(DropLink& link);
 // The lines of the drop file as read at the start; the damaged-file error
 // (62) when it holds fewer than needLines lines.
-DropText ReadDropText(size_t needLines);
+DropText ReadDropText(DropLink& link, size_t needLines);
 // Replaces DropFilePath with the lines, line n ended as line n was (a line
 // beyond those read ends as the first did). The new file is written beside
 // the old one and then put in its place (ReplaceSharedFile: a link there is
 // replaced, not followed), so a full disk leaves the board's file as it was.
-void WriteDropText(const DropText& text);
+void WriteDropText(const DropLink& link, const DropText& text);
 
 // Line n (from 1) as it stands.
 const std::string& Line(const DropText& text, size_t n);

@@ -1,9 +1,8 @@
 // The PCBOARD.SYS record.
 #include "doorkit/dropfiles/pcb_record.h"
 
-#include "doorkit/door_state.h"
 #include "doorkit/dropfiles/drop_fields.h"
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 #include "doorkit/dropfiles/drop_text.h"
 #include "platform/file_replace.h"
 
@@ -23,17 +22,17 @@ void PutSwitch(std::string& record, int offset, float value) {
 
 }  // namespace
 
-std::string ReadPcbRecord() {
-  const std::string& bytes = DropFileBytes();
-  if (bytes.size() < kPcbRecordLength) DropFileDamaged("it is shorter than 128 bytes", 62);
+std::string ReadPcbRecord(DropLink& link) {
+  const std::string& bytes = DropFileBytes(link);
+  if (bytes.size() < kPcbRecordLength) DropFileDamaged(link.DropFilePath, "it is shorter than 128 bytes", 62);
   return bytes.substr(0, kPcbRecordLength);
 }
 
-void WritePcbRecord(const std::string& record) {
+void WritePcbRecord(DropLink& link, const std::string& record) {
   // Whatever the board wrote after the record stays as it was.
-  std::string bytes = DropFileBytes();
+  std::string bytes = DropFileBytes(link);
   bytes.replace(0, kPcbRecordLength, record);
-  ReplaceSharedFile(gDoor.DropFilePath, bytes);
+  ReplaceSharedFile(link.DropFilePath, bytes);
 }
 
 std::string PcbText(const std::string& record, int offset, int length) {
@@ -52,18 +51,18 @@ void PutPcbInt16(std::string& record, int offset, int16_t value) {
   record[static_cast<size_t>(offset) + 1] = static_cast<char>(bits >> 8);
 }
 
-void ReadPcbSwitches(const std::string& record) {
-  gCaller.DisplayFlag = SwitchAt(record, 0);
-  gCaller.PrinterFlag = SwitchAt(record, 2);
-  gCaller.PageBell = SwitchAt(record, 4);
-  gCaller.CallerAlarm = SwitchAt(record, 6);
+void ReadPcbSwitches(const std::string& record, CallerRecord& caller) {
+  caller.DisplayFlag = SwitchAt(record, 0);
+  caller.PrinterFlag = SwitchAt(record, 2);
+  caller.PageBell = SwitchAt(record, 4);
+  caller.CallerAlarm = SwitchAt(record, 6);
 }
 
-void WritePcbSwitches(std::string& record) {
-  PutSwitch(record, 0, gCaller.DisplayFlag);
-  PutSwitch(record, 2, gCaller.PrinterFlag);
-  PutSwitch(record, 4, gCaller.PageBell);
-  PutSwitch(record, 6, gCaller.CallerAlarm);
+void WritePcbSwitches(std::string& record, const CallerRecord& caller) {
+  PutSwitch(record, 0, caller.DisplayFlag);
+  PutSwitch(record, 2, caller.PrinterFlag);
+  PutSwitch(record, 4, caller.PageBell);
+  PutSwitch(record, 6, caller.CallerAlarm);
 }
 
 }  // namespace kv

@@ -7,17 +7,20 @@
 #include <cstdint>
 #include <string>
 
+#include "doorkit/dropfiles/caller_record.h"
+#include "doorkit/dropfiles/drop_link.h"
+
 namespace kv {
 
 constexpr int kPcbRecordLength = 128;
 
-// Record 1 of DropFilePath as read at the start of the call
+// Record 1 of the link's DropFilePath as read at the start of the call
 // (DropFileBytes); the damaged-file error (62) when the file is shorter
 // than one record.
-std::string ReadPcbRecord();
-// Replaces DropFilePath with the bytes read at the start, record 1 as
+std::string ReadPcbRecord(DropLink& link);
+// Replaces the DropFilePath with the bytes read at the start, record 1 as
 // given (ReplaceSharedFile).
-void WritePcbRecord(const std::string& record);
+void WritePcbRecord(DropLink& link, const std::string& record);
 
 // The text of length bytes at offset.
 std::string PcbText(const std::string& record, int offset, int length);
@@ -27,7 +30,7 @@ void PutPcbInt16(std::string& record, int offset, int16_t value);
 
 // The four switches at offsets 0 to 6 (DisplayFlag, PrinterFlag, PageBell,
 // CallerAlarm), read from and written to their number texts.
-void ReadPcbSwitches(const std::string& record);
-void WritePcbSwitches(std::string& record);
+void ReadPcbSwitches(const std::string& record, CallerRecord& caller);
+void WritePcbSwitches(std::string& record, const CallerRecord& caller);
 
 }  // namespace kv

@@ -5,11 +5,10 @@
 #include <bit>
 #include <cmath>
 
-#include "doorkit/call_time.h"
-#include "doorkit/door_state.h"
 #include "doorkit/dropfiles/drop_fields.h"
+#include "doorkit/dropfiles/drop_files.h"
 #include "doorkit/dropfiles/pcb_record.h"
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 
 namespace kv {
 
@@ -30,38 +29,38 @@ void PutPcbSingle(std::string& record, int offset, float value) {
 
 }  // namespace
 
-void ReadPcbSys12() {
-  std::string record = ReadPcbRecord();
-  ReadPcbSwitches(record);
-  if (record[8] == 'N') gCaller.SysopNext = -1;
-  if (record[8] == 'X') gCaller.ExitToDos = -1;
+void ReadPcbSys12(DropLink& link, CallerRecord& caller) {
+  std::string record = ReadPcbRecord(link);
+  ReadPcbSwitches(record, caller);
+  if (record[8] == 'N') caller.SysopNext = -1;
+  if (record[8] == 'X') caller.ExitToDos = -1;
   std::string speed = PcbText(record, 10, 4);
   bool local = speed[0] == 'L';
-  gDoor.BaudRate = local ? 1 : Field32(TextValue(speed));
+  link.BaudRate = local ? 1 : Field32(TextValue(speed));
   std::string name = PcbText(record, 14, 27);
   name.erase(name.find_last_not_of(std::string(" \0", 2)) + 1);
-  gCaller.UserName = name;
+  caller.UserName = name;
   // Boards write "-1" for graphics on and " 0" for off.
   std::string graphics = PcbText(record, 56, 2);
-  gDoor.AnsiOn = graphics == "-1" || graphics[0] == 'Y' ? 1 : 0;
-  gCaller.UserRecord = PcbInt16(record, 70);
+  link.AnsiOn = graphics == "-1" || graphics[0] == 'Y' ? 1 : 0;
+  caller.UserRecord = PcbInt16(record, 70);
   float seconds = PcbSingle(record, kSecondsLeft);
-  if (!std::isfinite(seconds)) DropFileDamaged("the seconds left at offset 76 are not a number", 13);
-  gCaller.StartMinutes = static_cast<float>(Field16(std::floor(seconds / 60)));
-  gDoor.ComName = gDoor.DropType == "PCB121" ? "COM1:" : "COM2:";
-  gDoor.ComPort = gDoor.ComName == "COM1:" ? 1 : 2;
-  gCaller.NodeNumber = 0;
-  if (local) gDoor.ComPort = 0;
+  if (!std::isfinite(seconds)) DropFileDamaged(link.DropFilePath, "the seconds left at offset 76 are not a number", 13);
+  caller.StartMinutes = static_cast<float>(Field16(std::floor(seconds / 60)));
+  link.ComName = Pcb12Port(link.DropType) == 1 ? "COM1:" : "COM2:";
+  link.ComPort = link.ComName == "COM1:" ? 1 : 2;
+  caller.NodeNumber = 0;
+  if (local) link.ComPort = 0;
 }
 
-void WritePcbSys12() {
-  std::string record = ReadPcbRecord();
-  WritePcbSwitches(record);
-  record.replace(8, 2, gCaller.ExitToDos == -1 ? "X " : gCaller.SysopNext == -1 ? "N " : "  ");
+void WritePcbSys12(DropLink& link, const CallerRecord& caller, float minutesLeft) {
+  std::string record = ReadPcbRecord(link);
+  WritePcbSwitches(record, caller);
+  record.replace(8, 2, caller.ExitToDos == -1 ? "X " : caller.SysopNext == -1 ? "N " : "  ");
   // MinutesLeft already holds what the bank gave or took (AdjustTime moves
   // the end of the call), so it is not added again.
-  PutPcbSingle(record, kSecondsLeft, std::max(MinutesToHandBack(), 0.0f) * 60);
-  WritePcbRecord(record);
+  PutPcbSingle(record, kSecondsLeft, std::max(minutesLeft, 0.0f) * 60);
+  WritePcbRecord(link, record);
 }
 
 }  // namespace kv

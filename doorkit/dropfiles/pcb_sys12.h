@@ -11,11 +11,15 @@
 // are the minutes left (already less what the bank took) times 60.
 #pragma once
 
+#include "doorkit/dropfiles/caller_record.h"
+#include "doorkit/dropfiles/drop_link.h"
+
 namespace kv {
 
-// Reads DropFilePath into the caller fields and the connection state.
-void ReadPcbSys12();
-// Writes the switches and the seconds left back into the record.
-void WritePcbSys12();
+// Reads the link's DropFilePath into the caller and the link; the port is
+// COM1 for "PCB121", else COM2.
+void ReadPcbSys12(DropLink& link, CallerRecord& caller);
+// Writes the switches and the seconds left (minutesLeft) back into the record.
+void WritePcbSys12(DropLink& link, const CallerRecord& caller, float minutesLeft);
 
 }  // namespace kv

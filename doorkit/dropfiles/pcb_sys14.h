@@ -13,14 +13,18 @@
 //                                                        local)
 //
 // The write-back changes the switches, offset 8, the password, offset 78
-// (plus TimeAdjusted, held to 16 bits) and the message word.
+// (plus the minutes the door gave or took, held to 16 bits) and the message word.
 #pragma once
+
+#include "doorkit/dropfiles/caller_record.h"
+#include "doorkit/dropfiles/drop_link.h"
 
 namespace kv {
 
-// Reads DropFilePath into the caller fields and the connection state.
-void ReadPcbSys14();
-// Writes the switches and the time the door gave or took back.
-void WritePcbSys14();
+// Reads the link's DropFilePath into the caller and the link.
+void ReadPcbSys14(DropLink& link, CallerRecord& caller);
+// Writes the switches and timeAdjusted, the minutes the door gave (+) or
+// took (-), back into the record.
+void WritePcbSys14(DropLink& link, const CallerRecord& caller, float timeAdjusted);
 
 }  // namespace kv

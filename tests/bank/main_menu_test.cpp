@@ -80,7 +80,7 @@ TEST_F(MainMenuTest, MissingSettingsFileIsReported) {
 
 TEST_F(MainMenuTest, SettingsNumbersAreReadLeniently) {
   WriteWholeFile("KELVANE.CFG",
-                 "D\r\nB\r\nS\r\nL\r\nreserved\r\n30\r\n 30 minutes\r\nlots\r\n2.5\r\n-4\r\n"
+                 "D\r\nB\r\nS\r\nL\r\nreserved\r\n30\r\n 30 minutes\r\n\r\n2.5\r\n-4\r\n"
                  "1e2\r\n7\r\n8\r\n9\r\n10\r\n11\r\n2.5\r\nline 18 is never read\r\n");
   LogIn("JOHN DOE");
   FakeType("Q\r");

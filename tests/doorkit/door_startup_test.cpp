@@ -231,7 +231,7 @@ TEST_F(DoorStartupTest, LocalLogInAsksTheNameAndGivesFiveHundredMinutes) {
   EXPECT_EQ(gDoor.InputColour, 11);
   EXPECT_EQ(gDoor.ValidKeys, AllCharacters());
   EXPECT_EQ(gDoor.IsSysop, 0);
-  EXPECT_EQ(gDoor.ConfigFile.ReadLine(), "line five");  // left open at line 5 for the bank
+  EXPECT_EQ(SettingsTextLine(gDoor.Settings, 5), "line five");  // kept for the bank
   EXPECT_EQ(transcript_.find("Please enter your full complete name"), 0u);
   EXPECT_EQ(transcript_.find("Please enter your full complete name", 1), 40u);
   EXPECT_NE(transcript_.find("Do you want ANSI graphics (Y/N)"), std::string::npos);

@@ -9,7 +9,7 @@
 
 #include "doorkit/door_startup.h"
 #include "doorkit/macros.h"
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 #include "platform/platform.h"
 #include "platform/video.h"
 #include "tests/doorkit/remote_line.h"

@@ -56,16 +56,22 @@ TEST_F(SettingsFileTest, WrittenFilesHaveSeventeenCrLfLinesInPlainDecimal) {
   EXPECT_EQ(SettingsText(s),
             "\r\n\r\n\r\n\r\nas it was read\r\n-5\r\n0\r\n32767\r\n-32768\r\n"
             "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
+  // A value a sysop wrote that the bank screen cannot type (a fraction, a
+  // figure past 16 bits) is written back as the same number.
+  s.Bank = {2.5f, 100000, 0.1f, -0.0f, 3.4028235e38f, 1, 2, 3, 4, 5, 6, 7};
+  EXPECT_EQ(SettingsText(s).substr(24),
+            "2.5\r\n100000\r\n0.1\r\n0\r\n3.4028235e+38\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n");
 }
 
 TEST_F(SettingsFileTest, NumberLinesAreRead) {
   struct {
     std::string line;
-    int16_t value;
+    float value;
   } cases[] = {
       {"30", 30},          {" 30 minutes", 30}, {"\t-5", -5},       {"+7", 7},
       {"", 0},             {"   ", 0},          {"32767", 32767}, {"-32768", -32768},
-      {"0007", 7},         {"12 3", 12},
+      {"0007", 7},         {"12 3", 12},        {"2.5", 2.5f},     {".5", 0.5f},
+      {"1e2", 100},        {"40000", 40000},    {"-32769", -32769}, {"1e999", 3.4028235e38f},
   };
   for (const auto& c : cases) {
     std::vector<std::string> lines(12, "1");
@@ -80,7 +86,7 @@ TEST_F(SettingsFileTest, NumberLinesAreRead) {
 TEST_F(SettingsFileTest, ShortFilesLinesAndLineEndsOfEitherKind) {
   SetupSettings s = ParseSettings("", "K.CFG");
   EXPECT_EQ(s.DropFilePath, "");
-  EXPECT_EQ(s.Bank, (std::array<int16_t, 12>{}));
+  EXPECT_EQ(s.Bank, (std::array<float, 12>{}));
 
   s = ParseSettings("D\nB\nF\nL\nR\n10\n20", "K.CFG");
   EXPECT_EQ(s.SysopLast, "L");
@@ -88,8 +94,9 @@ TEST_F(SettingsFileTest, ShortFilesLinesAndLineEndsOfEitherKind) {
   EXPECT_EQ(s.Bank[1], 20);
   EXPECT_EQ(s.Bank[2], 0);  // past the end of the file
 
-  // Lines 1 to 5 are kept whole, so that saving the file again (after a
-  // "Y" on the bank screen alone) gives the door the same path and names.
+  // Lines 1 to 5 are kept whole (less the blanks that end lines 1 to 4,
+  // which the door drops too), so that saving the file again (after a "Y"
+  // on the bank screen alone) gives the door the same path and names.
   const std::string longPath = "/srv/bbs/nodes/node-one/with/a/long/path/to/the/DORINFO1.DEF";
   const std::string longBoard(40, 'B');
   s = ParseSettings(longPath + "\r\n" + longBoard + "\r\nF\r\nL\r\n" + std::string(30, 'R') + "\r\n", "K.CFG");
@@ -98,7 +105,7 @@ TEST_F(SettingsFileTest, ShortFilesLinesAndLineEndsOfEitherKind) {
   EXPECT_EQ(s.Reserved, std::string(30, 'R'));
 }
 
-TEST_F(SettingsFileTest, ANumberThatIsNotWholeNamesTheFileAndTheLine) {
+TEST_F(SettingsFileTest, ALineThatHoldsNoNumberNamesTheFileAndTheLine) {
   struct {
     int line;
     std::string text;
@@ -106,12 +113,10 @@ TEST_F(SettingsFileTest, ANumberThatIsNotWholeNamesTheFileAndTheLine) {
     std::string says;
   } cases[] = {
       {7, "abc", 13, "KELVANE.CFG, line 7: \"abc\" is not a whole number"},
-      {13, "2.5", 13, "KELVANE.CFG, line 13: \"2.5\" is not a whole number"},
+      {13, "2.5.1", 13, "KELVANE.CFG, line 13: \"2.5.1\" is not a whole number"},
       {6, "-", 13, "KELVANE.CFG, line 6: \"-\" is not a whole number"},
       {17, "5x", 13, "KELVANE.CFG, line 17: \"5x\" is not a whole number"},
-      {8, "40000", 6, "KELVANE.CFG, line 8: \"40000\" is outside -32768 to 32767"},
-      {9, "-32769", 6, "KELVANE.CFG, line 9: \"-32769\" is outside -32768 to 32767"},
-      {10, "99999999999999999999", 6, "line 10"},
+      {8, "1e", 13, "KELVANE.CFG, line 8: \"1e\" is not a whole number"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> lines(12, "1");
@@ -126,7 +131,7 @@ TEST_F(SettingsFileTest, ANumberThatIsNotWholeNamesTheFileAndTheLine) {
   }
 }
 
-TEST_F(SettingsFileTest, AnyBytesEitherReadOrGiveTheNumberErrors) {
+TEST_F(SettingsFileTest, AnyBytesEitherReadOrGiveTheNumberError) {
   std::mt19937 random(20261214);
   const std::string alphabet = "0123456789+- \t\r\nab.\x01\xC4";
   for (int round = 0; round < 2000; ++round) {
@@ -142,7 +147,7 @@ TEST_F(SettingsFileTest, AnyBytesEitherReadOrGiveTheNumberErrors) {
       EXPECT_EQ(again.Bank, s.Bank);
       EXPECT_EQ(again.Reserved, s.Reserved);
     } catch (const BasicError& e) {
-      EXPECT_TRUE(e.number == 13 || e.number == 6) << e.number << " " << e.what();
+      EXPECT_EQ(e.number, 13) << e.what();
     }
   }
 }

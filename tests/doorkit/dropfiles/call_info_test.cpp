@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "doorkit/call_time.h"
 #include "doorkit/door_state.h"
 #include "tests/doorkit/dropfiles/drop_fixture.h"
 
@@ -24,7 +25,7 @@ std::vector<std::string> FixtureLines() {
 
 TEST_F(CallInfoTest, ReadsEveryField) {
   Drop("CALLINFO.BBS", Fixture("callinfo-local/CALLINFO.BBS"), "WILDCAT");
-  ReadCallInfo();
+  ReadCallInfo(gDoor, gCaller);
   EXPECT_EQ(gCaller.UserName, "JANE ROE");
   EXPECT_EQ(gDoor.BaudRate, 1);  // speed code 5 and "LOCAL"
   EXPECT_EQ(gDoor.ComPort, 0);
@@ -80,7 +81,7 @@ TEST_F(CallInfoTest, SpeedCodesPortAndDataBits) {
     lines[28] = "COM3";
     Drop("CALLINFO.BBS", Lines(lines, "\r\n"), "WILDCAT");
     gDoor.LockedBaud = c.locked;
-    ReadCallInfo();
+    ReadCallInfo(gDoor, gCaller);
     EXPECT_EQ(gDoor.BaudRate, c.baud) << c.code;
     EXPECT_EQ(gDoor.DataBits, c.bits) << c.dataBits;
     EXPECT_EQ(gDoor.ComPort, c.baud == 1 ? 0 : 3) << c.code;
@@ -96,11 +97,11 @@ TEST_F(CallInfoTest, RemoteCallerIsWrittenBackWithItsSpeedCodeAndEveryLine) {
   lines[27] = "REMOTE";
   lines[28] = "COM2";
   Drop("CALLINFO.BBS", Lines(lines, "\n"), "WILDCAT");
-  ReadCallInfo();
+  ReadCallInfo(gDoor, gCaller);
   EXPECT_EQ(gDoor.BaudRate, 1200);
   EXPECT_EQ(gCaller.ExpertFlag, "N");
   gDoor.EndMinute = 12 * 60 + 30;
-  WriteCallInfo();
+  WriteCallInfo(gDoor, gCaller, MinutesToHandBack());
   std::vector<std::string> want = {
       "JANE ROE", " 2 ", "Salem, OR               ", " 50 ", " 30 ", "MONO", "LIGHTHOUSE  ",
       " 37 ", " 15 ", "14:02", "12-14-26 14:02", "ABCD" + std::string(46, ' '), " 2 ", " 20 ",

@@ -15,7 +15,7 @@ using Door32SysTest = DropFileTest;
 
 TEST_F(Door32SysTest, ReadsEveryField) {
   Drop("DOOR32.SYS", Fixture("door32-telnet/DOOR32.SYS"), "DOOR32");
-  ReadDoor32Sys();
+  ReadDoor32Sys(gDoor, gCaller);
   EXPECT_EQ(gDoor.LineHandle, 7);  // the socket the board handed over
   EXPECT_EQ(gDoor.LineTelnet, 1);
   EXPECT_EQ(gDoor.BaudRate, 38400);
@@ -55,7 +55,7 @@ TEST_F(Door32SysTest, CommTypeHandleAndEmulation) {
                "\n"),
          "DOOR32");
     gDoor.StdioLine = c.stdio;
-    ReadDoor32Sys();
+    ReadDoor32Sys(gDoor, gCaller);
     EXPECT_EQ(gDoor.BaudRate, c.baud);
     EXPECT_EQ(gDoor.LineHandle, c.handleTaken);
     EXPECT_EQ(gDoor.LineTelnet, c.telnet);
@@ -66,7 +66,7 @@ TEST_F(Door32SysTest, CommTypeHandleAndEmulation) {
 TEST_F(Door32SysTest, AnEmptyRealNameGivesTheAlias) {
   Drop("DOOR32.SYS", Lines({"0", "0", "0", "BBS", "1", "  ", "NIGHTOWL", "10", "30", "1", "1"}, "\r\n"),
        "DOOR32");
-  ReadDoor32Sys();
+  ReadDoor32Sys(gDoor, gCaller);
   EXPECT_EQ(gCaller.UserName, "NIGHTOWL");
 }
 

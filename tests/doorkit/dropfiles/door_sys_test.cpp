@@ -26,7 +26,7 @@ TEST_F(DoorSysTest, ReadsEveryFieldOfARemoteCaller) {
   std::string bytes = Fixture("doorsys-remote/DOOR.SYS");
   ASSERT_EQ(bytes, Lines(RemoteLines(), "\r\n"));
   Drop("DOOR.SYS", bytes, "DOORSYS");
-  ReadDoorSys();
+  ReadDoorSys(gDoor, gCaller);
   EXPECT_EQ(gDoor.ComPort, 2);
   EXPECT_EQ(gDoor.BaudRate, 38400);  // the locked rate of line 5
   EXPECT_EQ(gDoor.DataBits, 8);
@@ -82,7 +82,7 @@ TEST_F(DoorSysTest, PortAndRateFromLinesOneTwoAndFive) {
     lines[1] = c.rate;
     lines[4] = c.locked;
     Drop("DOOR.SYS", Lines(lines, "\n"), "DOORSYS");
-    ReadDoorSys();
+    ReadDoorSys(gDoor, gCaller);
     EXPECT_EQ(gDoor.BaudRate, c.baud) << c.port << " " << c.rate << " " << c.locked;
     EXPECT_EQ(gDoor.ComPort, c.comPort) << c.port;
   }
@@ -99,7 +99,7 @@ TEST_F(DoorSysTest, ExpiryDateComesFromLine25) {
     std::vector<std::string> lines = RemoteLines();
     lines[24] = c.line;
     Drop("DOOR.SYS", Lines(lines, "\r\n"), "DOORSYS");
-    ReadDoorSys();
+    ReadDoorSys(gDoor, gCaller);
     EXPECT_EQ(gCaller.ExpiryDate, c.date) << c.line;
     EXPECT_EQ(gCaller.ExpiryText, c.line);
   }
@@ -112,7 +112,7 @@ TEST_F(DoorSysTest, FiguresTooLargeForTheirFieldsAreHeldAtTheEnd) {
   lines[20] = "garbage";   // page length
   lines[30] = "999999";    // kilobytes allowed
   Drop("DOOR.SYS", Lines(lines, "\r\n"), "DOORSYS");
-  ReadDoorSys();
+  ReadDoorSys(gDoor, gCaller);
   EXPECT_EQ(gCaller.TimesOn, 32767);
   EXPECT_EQ(gCaller.StartMinutes, -32768);
   EXPECT_EQ(gCaller.PageLength, 0);
@@ -124,10 +124,10 @@ TEST_F(DoorSysTest, SevenBitCallerWithoutAnsiIsWrittenBackAs7E) {
   lines[2] = "7";
   for (int i = 32; i <= 52; ++i) lines.push_back("extra " + std::to_string(i));
   Drop("DOOR.SYS", Lines(lines, "\n"), "DOORSYS");
-  ReadDoorSys();
+  ReadDoorSys(gDoor, gCaller);
   EXPECT_EQ(gDoor.DataBits, 7);
   gDoor.EndMinute = 12 * 60 + 25;  // 25 minutes left
-  WriteDoorSys();
+  WriteDoorSys(gDoor, gCaller, MinutesToHandBack());
   std::vector<std::string> want = {
       "COM2:", " 14400 ", " 7 ", " 2 ", "38400", "N", "N", "Y", "N", "JOHN Q. PUBLIC",
       "Springfield, IL         ", "217-555-0142 ", "217-555-0199 ", "SECRET      ",
@@ -144,10 +144,10 @@ TEST_F(DoorSysTest, AConferenceListLongerThanItsWidthIsKeptWhole) {
   for (int c = 1; c <= 30; ++c) many += std::to_string(c) + (c < 30 ? "," : "");
   lines[22] = many;
   Drop("DOOR.SYS", Lines(lines, "\r\n"), "DOORSYS");
-  ReadDoorSys();
+  ReadDoorSys(gDoor, gCaller);
   gDoor.EndMinute = 12 * 60 + 60;
-  WriteDoorSys();
-  ReadDoorSys();
+  WriteDoorSys(gDoor, gCaller, MinutesToHandBack());
+  ReadDoorSys(gDoor, gCaller);
   EXPECT_EQ(gCaller.ConferenceList, many);
   EXPECT_EQ(gCaller.Conference, 4);  // the lines after it did not shift
   EXPECT_EQ(gCaller.ByteLimit, 2048);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "doorkit/call_time.h"
 #include "doorkit/door_state.h"
 #include "tests/doorkit/dropfiles/drop_fixture.h"
 
@@ -22,7 +23,7 @@ TEST_F(DorInfoTest, ReadsARemoteCaller) {
   std::string bytes = Fixture("dorinfo-remote/DORINFO1.DEF");
   ASSERT_EQ(bytes, Lines(RemoteLines(), "\r\n"));
   Drop("DORINFO1.DEF", bytes, "RBBS");
-  ReadDorInfo();
+  ReadDorInfo(gDoor, gCaller);
   EXPECT_EQ(gDoor.ComPort, 1);
   EXPECT_EQ(gDoor.BaudRate, 2400);
   EXPECT_EQ(gDoor.DataBits, 8);
@@ -61,7 +62,7 @@ TEST_F(DorInfoTest, PortRateDataBitsAndGraphics) {
     lines[4] = c.rate;
     lines[9] = c.graphics;
     Drop("DORINFO1.DEF", Lines(lines, "\n"), "RBBS");
-    ReadDorInfo();
+    ReadDorInfo(gDoor, gCaller);
     EXPECT_EQ(gDoor.BaudRate, c.baud) << c.port << " " << c.rate;
     EXPECT_EQ(gDoor.ComPort, c.baud == 1 ? 0 : c.port[3] - '0') << c.port;
     EXPECT_EQ(gDoor.DataBits, c.bits) << c.rate;
@@ -78,10 +79,10 @@ TEST_F(DorInfoTest, WriteBackKeepsTheBoardsLines) {
   std::string bytes = Lines(lines, "\r\n");
   bytes.resize(bytes.size() - 2);
   Drop("DORINFO1.DEF", bytes, "RBBS");
-  ReadDorInfo();
+  ReadDorInfo(gDoor, gCaller);
   gCaller.UserCity = "Springfield";  // changed during the call: written back
   gDoor.EndMinute = 12 * 60 + 7;
-  WriteDorInfo();
+  WriteDorInfo(gDoor, gCaller, MinutesToHandBack());
   std::string want = Lines({"RIVERSIDE RBBS", "ANNA", "KARLSSON", "COM1", "2400 BAUD,N,8,1", " 3 ",
                             "JOHN", "PUBLIC", "Springfield             ", " 2 ", " 30 ", " 7 "},
                            "\r\n") + "-1";

@@ -2,7 +2,7 @@
 // fixture, as its board writes it, read by InitDoor and written back by
 // ExitDoor after a deposit of 20 minutes, byte for byte; the table of drop
 // types; and bad files, which reach the error handler with a clear message.
-#include "doorkit/dropfiles/drop_files.h"
+#include "doorkit/call_drop_file.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "doorkit/door_exit.h"
 #include "doorkit/door_startup.h"
 #include "doorkit/door_state.h"
+#include "doorkit/dropfiles/drop_files.h"
 #include "tests/doorkit/dropfiles/drop_fixture.h"
 
 namespace kv {
@@ -85,6 +86,10 @@ TEST_F(DropFilesTest, EveryDropTypeHasItsLayout) {
       {"doorsys", DropLayout::kPcbSys14},  // not a drop type: the start value's
   };
   for (const Case& c : cases) EXPECT_EQ(LayoutOf(c.dropType), c.layout) << c.dropType;
+  // PCBoard 12's file names no port: the drop type does.
+  EXPECT_EQ(Pcb12Port("PCB121"), 1);
+  EXPECT_EQ(Pcb12Port("PCB122"), 2);
+  EXPECT_EQ(Pcb12Port("PCB12"), 2);
 }
 
 TEST_F(DropFilesTest, LocalWritesNothingBack) {

@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "doorkit/call_drop_file.h"
 #include "doorkit/call_time.h"
 #include "doorkit/door_state.h"
-#include "doorkit/dropfiles/door_sys.h"
-#include "doorkit/dropfiles/drop_files.h"
-#include "doorkit/number_text.h"
 #include "platform/files.h"
+#include "platform/number_text.h"
 #include "tests/doorkit/dropfiles/drop_fixture.h"
 
 namespace kv {
@@ -97,7 +96,7 @@ TEST_F(HostAccountTest, DoorSysHandsBackTheBalanceAndTheKilobytesDeposited) {
   Drop("DOOR.SYS", Fixture("doorsys-remote/DOOR.SYS"), "DOORSYS");
   std::string line = "SBBS MINUTES=30";
   ReadHostOptions(line);
-  ReadDoorSys();  // the reader alone: the caller is remote
+  ReadDropFileFields();  // the reading alone: the caller is remote
   EXPECT_EQ(HostMinutesHeld(), 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "doorkit/call_drop_file.h"
 #include "doorkit/call_time.h"
 #include "doorkit/door_state.h"
 #include "doorkit/dropfiles/pcb_sys12.h"
@@ -28,7 +29,7 @@ std::string Single(float v) {
 
 TEST_F(PcbSysTest, PcBoard12Fields) {
   Drop("PCBOARD.SYS", Fixture("pcboard12-local/PCBOARD.SYS"), "PCB122");
-  ReadPcbSys12();
+  ReadPcbSys12(gDoor, gCaller);
   EXPECT_EQ(gCaller.DisplayFlag, -1);
   EXPECT_EQ(gCaller.PrinterFlag, 0);
   EXPECT_EQ(gCaller.PageBell, -1);
@@ -65,7 +66,7 @@ TEST_F(PcbSysTest, PcBoard12SpeedGraphicsTimeAndPort) {
     Put(record, 56, c.graphics);
     Put(record, 76, Single(c.seconds));
     Drop("PCBOARD.SYS", record, c.dropType);
-    ReadPcbSys12();
+    ReadPcbSys12(gDoor, gCaller);
     EXPECT_EQ(gDoor.BaudRate, c.baud) << c.speed;
     EXPECT_EQ(gDoor.ComPort, c.comPort) << c.dropType;
     EXPECT_EQ(gDoor.AnsiOn, c.ansi) << c.graphics;
@@ -77,7 +78,7 @@ TEST_F(PcbSysTest, PcBoard12SecondsThatAreNoNumberAreADamagedFile) {
   std::string record = Fixture("pcboard12-local/PCBOARD.SYS");
   Put(record, 76, std::string("\x00\x00\xC0\x7F", 4));  // NaN
   Drop("PCBOARD.SYS", record, "PCB121");
-  EXPECT_EQ(ErrorOf([] { ReadPcbSys12(); }), 13);
+  EXPECT_EQ(ErrorOf([] { ReadDropFileFields(); }), 13);
   EXPECT_NE(transcript_.find("the seconds left at offset 76 are not a number"), std::string::npos);
 }
 
@@ -89,14 +90,14 @@ TEST_F(PcbSysTest, PcBoard12WritesTheMinutesLeftOnceAndTheFlag) {
   for (const Case& c : cases) {
     std::string record = Fixture("pcboard12-local/PCBOARD.SYS");
     Drop("PCBOARD.SYS", record, "PCB121");
-    ReadPcbSys12();
+    ReadPcbSys12(gDoor, gCaller);
     gDoor.EndMinute = 12 * 60 + 45;
     float deposit = -20;
     AdjustTime(deposit);  // 25 minutes left; TimeAdjusted -20 is in them already
     gCaller.SysopNext = c.sysopNext;
     gCaller.ExitToDos = c.exitToDos;
     gCaller.PrinterFlag = -1;
-    WritePcbSys12();
+    WritePcbSys12(gDoor, gCaller, MinutesToHandBack());
     Put(record, 0, "-1-1-10 ");
     Put(record, 8, c.flag);
     Put(record, 76, Single(1500));
@@ -106,7 +107,7 @@ TEST_F(PcbSysTest, PcBoard12WritesTheMinutesLeftOnceAndTheFlag) {
 
 TEST_F(PcbSysTest, PcBoard14Fields) {
   Drop("PCBOARD.SYS", Fixture("pcboard14-local/PCBOARD.SYS"), "PCB14");
-  ReadPcbSys14();
+  ReadPcbSys14(gDoor, gCaller);
   EXPECT_EQ(gCaller.DisplayFlag, -1);
   EXPECT_EQ(gCaller.PrinterFlag, 0);
   EXPECT_EQ(gCaller.PageBell, -1);
@@ -152,7 +153,7 @@ TEST_F(PcbSysTest, PcBoard14GraphicsSpeedNodeAndPort) {
     record[111] = c.node;
     record[125] = c.port;
     Drop("PCBOARD.SYS", record, "PCB14");
-    ReadPcbSys14();
+    ReadPcbSys14(gDoor, gCaller);
     EXPECT_EQ(gDoor.AnsiOn, c.ansi) << c.graphics;
     EXPECT_EQ(gDoor.DataBits, c.bits) << c.graphics;
     EXPECT_EQ(gDoor.BaudRate, c.baud) << c.portSpeed << c.connect;
@@ -178,12 +179,12 @@ TEST_F(PcbSysTest, PcBoard14AddsTheTimeGivenOrTakenHeldTo16Bits) {
     std::string record = Fixture("pcboard14-local/PCBOARD.SYS");
     Put(record, 78, Int16(c.before));
     Drop("PCBOARD.SYS", record, "PCB14");
-    ReadPcbSys14();
+    ReadPcbSys14(gDoor, gCaller);
     gDoor.TimeAdjusted = c.adjusted;
     gCaller.SysopNext = c.sysopNext;
     gCaller.ExitToDos = c.exitToDos;
     gCaller.UserPassword = "NEWWORD";
-    WritePcbSys14();
+    WritePcbSys14(gDoor, gCaller, gDoor.TimeAdjusted);
     Put(record, 0, "-10 -10 ");
     record[8] = c.flag;
     Put(record, 40, "NEWWORD     ");

@@ -1,5 +1,5 @@
 // Number text and reading numbers out of texts.
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 
 #include <cctype>
 #include <cmath>
