@@ -263,8 +263,16 @@ int ComOutStatus(int port, int& sentSinceLast, int& waiting) {
 }
 
 int ComModemStatus(int port, ModemStatus& m) {
+  // Asked before nearly every piece of text the door sends: an open port's
+  // slot is found without the checks of a first binding.
+  PosixSlot* s = nullptr;
+  if (SlotArray* slots = gSlots.load(std::memory_order_acquire)) {
+    for (PosixSlot& each : *slots) {
+      if (each.port == port && each.open) s = &each;
+    }
+  }
   int status = 0;
-  PosixSlot* s = OpenSlot(port, status);
+  if (s == nullptr) s = OpenSlot(port, status);
   if (s == nullptr) return status;
   // The lines as the service last read them need no lock; a hang-up
   // signal not yet noted does, to mark the line.
@@ -272,7 +280,7 @@ int ComModemStatus(int port, ModemStatus& m) {
     Guard guard(s->lock);
     CatchUp(*s);
   }
-  uint8_t b = s->modemStatus;
+  uint8_t b = s->modemStatus.load(std::memory_order_acquire);
   m.carrierDetect = (b & kCarrier) ? 1 : 0;
   m.ringIndicator = (b & kRing) ? 1 : 0;
   m.dataSetReady = (b & kDsr) ? 1 : 0;
