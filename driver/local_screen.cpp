@@ -273,8 +273,8 @@ void WriteByte(Window& w, uint8_t c) {
 
 // Stores the printable bytes from p on (up to stop or the first control
 // byte) into the cells from cell on, in the attribute; returns where it
-// stopped. Sixteen at a time where the processor allows: a display file
-// is mostly such runs.
+// stopped. Sixteen and then eight at a time where the processor allows: a
+// display file is mostly such runs.
 const uint8_t* FillCells(const uint8_t* p, const uint8_t* stop, uint8_t attr, VideoCell* cell) {
 #if defined(__SSE2__)
   static_assert(sizeof(VideoCell) == 2 && offsetof(VideoCell, attr) == 1, "a cell is its character, then attribute");
@@ -289,6 +289,14 @@ const uint8_t* FillCells(const uint8_t* p, const uint8_t* stop, uint8_t attr, Vi
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 8), _mm_unpackhi_epi8(bytes, attrs));
     p += 16;
     cell += 16;
+  }
+  if (stop - p >= 8) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, high), zero)) & 0xFF) == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell), _mm_unpacklo_epi8(bytes, attrs));
+      p += 8;
+      cell += 8;
+    }
   }
 #endif
   while (p < stop && *p >= 32) *cell++ = VideoCell{*p++, attr};

@@ -94,6 +94,25 @@ PosixSlot* OpenSlot(int port, int& status) {
   return s;
 }
 
+// The eight values of every modem-status byte.
+struct ModemValues {
+  ModemStatus of[256];
+  constexpr ModemValues() {
+    for (int b = 0; b < 256; ++b) {
+      ModemStatus& m = of[b];
+      m.carrierDetect = (b & kCarrier) ? 1 : 0;
+      m.ringIndicator = (b & kRing) ? 1 : 0;
+      m.dataSetReady = (b & kDsr) ? 1 : 0;
+      m.clearToSend = (b & kCts) ? 1 : 0;
+      m.carrierChanged = (b & kDeltaCarrier) ? 1 : 0;
+      m.ringEnded = (b & kRingEnded) ? 1 : 0;
+      m.dataSetReadyChanged = (b & kDeltaDsr) ? 1 : 0;
+      m.clearToSendChanged = (b & kDeltaCts) ? 1 : 0;
+    }
+  }
+};
+constexpr ModemValues kModemValues;
+
 // Notes a signal that has arrived since the service last looked.
 void CatchUp(PosixSlot& s) {
   if (HangUpSignalled() && !s.hungUp) MarkHungUp(s);
@@ -280,15 +299,7 @@ int ComModemStatus(int port, ModemStatus& m) {
     Guard guard(s->lock);
     CatchUp(*s);
   }
-  uint8_t b = s->modemStatus.load(std::memory_order_acquire);
-  m.carrierDetect = (b & kCarrier) ? 1 : 0;
-  m.ringIndicator = (b & kRing) ? 1 : 0;
-  m.dataSetReady = (b & kDsr) ? 1 : 0;
-  m.clearToSend = (b & kCts) ? 1 : 0;
-  m.carrierChanged = (b & kDeltaCarrier) ? 1 : 0;
-  m.ringEnded = (b & kRingEnded) ? 1 : 0;
-  m.dataSetReadyChanged = (b & kDeltaDsr) ? 1 : 0;
-  m.clearToSendChanged = (b & kDeltaCts) ? 1 : 0;
+  m = kModemValues.of[s->modemStatus.load(std::memory_order_acquire)];
   return 0;
 }
 
