@@ -151,6 +151,7 @@ void ShowText(const std::string& text) {
   std::string run;
   RemoteText remote;
   size_t n = text.size();
+  if (RemoteMode()) remote.bytes.reserve(n + n / 2 + 16);  // room for the colour sequences
   size_t i = 0;
   size_t callerAt = text.find(kCallerTextStart);  // the next caller's text
   while (i < n) {
