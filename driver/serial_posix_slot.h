@@ -83,6 +83,8 @@ struct PosixSlot {
   std::atomic<int> outFd{-1};
   int savedInFlags = 0, savedOutFlags = 0;
   bool inTerminal = false, outTerminal = false;
+  bool tcpLine = false;  // outFd is a TCP socket; its TCP_NODELAY as found:
+  int savedNoDelay = 0;
   termios savedOut{};
   TelnetState telnetIn;
 
