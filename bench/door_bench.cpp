@@ -437,6 +437,10 @@ void RemoteFigures(const std::string& only) {
     RemoveBank(folder);
     return;
   }
+  // cat's bytes, when no figure above has written them (only this one was asked for).
+  if (!std::filesystem::exists(folder + "/SENT.BIN")) {
+    std::ofstream(folder + "/SENT.BIN", std::ios::binary) << DoorRemote(folder, LineKind::kSerial).sent;
+  }
   const int rate = 11520, ms = 3000;
   std::vector<std::pair<double, double>> full;
   for (int i = 0; i < 3; ++i) {

@@ -118,8 +118,8 @@ std::string AnsiColour(int fg, int bg) {
                 static_cast<char>('0' + kCode[fg] % 10), ';', static_cast<char>('0' + back / 10),
                 static_cast<char>('0' + back % 10)};
   std::string text(seq, sizeof seq);
-  if (blink) text += ";5";
-  return text + "m";
+  text += blink ? ";5m" : "m";
+  return text;
 }
 
 void SelectColour(std::string& sequence, int fg, int bg) {
@@ -151,7 +151,9 @@ void ShowText(const std::string& text) {
   std::string run;
   RemoteText remote;
   size_t n = text.size();
+  if (RemoteMode()) remote.bytes.reserve(n + n / 2 + 16);  // room for the colour sequences
   size_t i = 0;
+  size_t callerAt = text.find(kCallerTextStart);  // the next caller's text
   while (i < n) {
     char c = text[i];
     if (c == kCallerTextStart) {
@@ -164,8 +166,8 @@ void ShowText(const std::string& text) {
     }
     if (c != '@') {
       // The run of ordinary characters up to the next code, in one piece.
-      size_t stop = i + 1;
-      while (stop < n && text[stop] != '@' && text[stop] != kCallerTextStart) ++stop;
+      if (callerAt < i) callerAt = text.find(kCallerTextStart, i);
+      size_t stop = std::min({text.find('@', i + 1), callerAt, n});
       run.append(text, i, stop - i);
       i = stop;
       continue;

@@ -3,6 +3,7 @@
 #include "doorkit/status_line.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "doorkit/door_exit.h"
 #include "doorkit/dos_shell.h"
@@ -33,7 +34,6 @@ struct StatusShown {
   int ansiOn = 0;
   float timeLeft = 0;
   std::string doorName, doorVersion, startTime, clock;
-  bool operator==(const StatusShown&) const = default;
 };
 
 struct StatusDrawn {
@@ -51,20 +51,25 @@ StatusShown CurrentStatus() {
           gDoor.DoorVersion,  gDoor.StartTime,    TimeOfDay().substr(0, 5)};
 }
 
+// True when everything the lines show is as drawn. Asked before every
+// text the door shows, so it compares in place instead of making a copy.
+bool ShownAsDrawn(const StatusShown& d) {
+  return d.baudRate == gDoor.BaudRate && d.node == gCaller.NodeNumber && d.networkFlag == gDoor.NetworkFlag &&
+         d.printer == gCaller.PrinterFlag && d.pageBell == gCaller.PageBell &&
+         d.callerAlarm == gCaller.CallerAlarm && d.exitToDos == gCaller.ExitToDos &&
+         d.sysopNext == gCaller.SysopNext && d.ansiOn == gDoor.AnsiOn && d.timeLeft == gDoor.TimeLeft &&
+         d.userName == gCaller.UserName && d.doorName == gDoor.DoorName && d.doorVersion == gDoor.DoorVersion &&
+         d.startTime == gDoor.StartTime && TimeOfDay().compare(0, 5, d.clock) == 0;
+}
+
+static_assert(sizeof(VideoCell) == 2, "cells are compared and copied as bytes");
+
 bool RowsHold(const VideoCell (&cells)[2][kScreenCols]) {
-  for (int r = 0; r < 2; ++r) {
-    for (int c = 0; c < kScreenCols; ++c) {
-      const VideoCell& now = gVideo.cells[kScreenRows - 2 + r][c];
-      if (now.ch != cells[r][c].ch || now.attr != cells[r][c].attr) return false;
-    }
-  }
-  return true;
+  return std::memcmp(gVideo.cells[kScreenRows - 2], cells, sizeof cells) == 0;
 }
 
 void KeepRows(VideoCell (&cells)[2][kScreenCols]) {
-  for (int r = 0; r < 2; ++r) {
-    for (int c = 0; c < kScreenCols; ++c) cells[r][c] = gVideo.cells[kScreenRows - 2 + r][c];
-  }
+  std::memcpy(cells, gVideo.cells[kScreenRows - 2], sizeof cells);
 }
 
 // What every drawing ends with: window 2 in the input colour, the cursor
@@ -96,12 +101,12 @@ void StatusLine() {
   if (!SysopKeysOn()) return;
   int row = 1, column = 1;
   WinGetCursor(1, row, column);
-  StatusShown shown = CurrentStatus();
-  if (gDrawn.valid && gDrawn.shown == shown && RowsHold(gDrawn.cells)) {
+  if (gDrawn.valid && ShownAsDrawn(gDrawn.shown) && RowsHold(gDrawn.cells)) {
     gDoor.Window = 2;
     BackToWindowOne(row, column);
     return;
   }
+  StatusShown shown = CurrentStatus();
   WinShowCursor(false);
   gDoor.Window = 2;
 

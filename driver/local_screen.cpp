@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "driver/ansi_interpreter.h"
 #include "platform/platform.h"
 #include "platform/video.h"
@@ -66,10 +70,16 @@ void ClearWindow(Window& w) {
   w.col = w.left;
 }
 
-// Moves the window's rows up one; the new bottom row is blank.
+// Moves the window's rows up one; the new bottom row is blank. A window as
+// wide as the screen is one block of rows, moved in one copy.
 void ScrollUp(const Window& w) {
-  for (int r = w.top; r < w.bottom; ++r) {
-    std::copy(&Cell(r + 1, w.left), &Cell(r + 1, w.right) + 1, &Cell(r, w.left));
+  if (w.left == 0 && w.right == kScreenCols - 1) {
+    VideoCell* page = &gVideo.cells[0][0];
+    std::copy(page + (w.top + 1) * kScreenCols, page + (w.bottom + 1) * kScreenCols, page + w.top * kScreenCols);
+  } else {
+    for (int r = w.top; r < w.bottom; ++r) {
+      std::copy(&Cell(r + 1, w.left), &Cell(r + 1, w.right) + 1, &Cell(r, w.left));
+    }
   }
   BlankRow(w, w.bottom, w.left);
 }
@@ -261,6 +271,38 @@ void WriteByte(Window& w, uint8_t c) {
   }
 }
 
+// Stores the printable bytes from p on (up to stop or the first control
+// byte) into the cells from cell on, in the attribute; returns where it
+// stopped. Sixteen and then eight at a time where the processor allows: a
+// display file is mostly such runs.
+const uint8_t* FillCells(const uint8_t* p, const uint8_t* stop, uint8_t attr, VideoCell* cell) {
+#if defined(__SSE2__)
+  static_assert(sizeof(VideoCell) == 2 && offsetof(VideoCell, attr) == 1, "a cell is its character, then attribute");
+  const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+  const __m128i high = _mm_set1_epi8(static_cast<char>(0xE0));
+  const __m128i zero = _mm_setzero_si128();
+  while (stop - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A byte below 32 has none of its top three bits set.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, high), zero)) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell), _mm_unpacklo_epi8(bytes, attrs));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 8), _mm_unpackhi_epi8(bytes, attrs));
+    p += 16;
+    cell += 16;
+  }
+  if (stop - p >= 8) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, high), zero)) & 0xFF) == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell), _mm_unpacklo_epi8(bytes, attrs));
+      p += 8;
+      cell += 8;
+    }
+  }
+#endif
+  while (p < stop && *p >= 32) *cell++ = VideoCell{*p++, attr};
+  return p;
+}
+
 void PlaceHardwareCursor(const Window& w) {
   gVideo.cursorRow = w.row;
   gVideo.cursorCol = w.col;
@@ -309,7 +351,7 @@ int WinWrite(int window, const std::string& text) {
         const uint8_t* stop = p + std::min<ptrdiff_t>(w->right - w->col, end - p);
         VideoCell* cell = &Cell(w->row, w->col);
         const uint8_t* from = p;
-        while (p < stop && *p >= 32) *cell++ = VideoCell{*p++, w->attr};
+        p = FillCells(p, stop, w->attr, cell);
         w->col += static_cast<int>(p - from);
         if (p < end && *p >= 32) Store(*w, *p++);
       }

@@ -85,7 +85,8 @@ void ComUsePs2Ports();
 
 // Waits, at most timeoutMs, until the transmit ring has room for bytes more,
 // or the line has hung up. The toolkit waits here instead of asking
-// ComOutStatus again and again.
+// ComOutStatus again and again. On a line without a rate (a pty, a socket)
+// the waiting thread itself writes to the line as soon as it takes more.
 int ComWaitRoom(int port, int bytes, int timeoutMs);
 // A file descriptor that poll() sees readable while received bytes wait or
 // the line has hung up; -1 when the port is not open or is held.

@@ -3,6 +3,7 @@
 // the door's thread sees them. Port n is the device /dev/ttyS<n-1> unless
 // the environment variable KELVANE_COM<n> names another (a USB adapter, a
 // pseudo-terminal).
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -93,6 +94,25 @@ PosixSlot* OpenSlot(int port, int& status) {
   return s;
 }
 
+// The eight values of every modem-status byte.
+struct ModemValues {
+  ModemStatus of[256];
+  constexpr ModemValues() {
+    for (int b = 0; b < 256; ++b) {
+      ModemStatus& m = of[b];
+      m.carrierDetect = (b & kCarrier) ? 1 : 0;
+      m.ringIndicator = (b & kRing) ? 1 : 0;
+      m.dataSetReady = (b & kDsr) ? 1 : 0;
+      m.clearToSend = (b & kCts) ? 1 : 0;
+      m.carrierChanged = (b & kDeltaCarrier) ? 1 : 0;
+      m.ringEnded = (b & kRingEnded) ? 1 : 0;
+      m.dataSetReadyChanged = (b & kDeltaDsr) ? 1 : 0;
+      m.clearToSendChanged = (b & kDeltaCts) ? 1 : 0;
+    }
+  }
+};
+constexpr ModemValues kModemValues;
+
 // Notes a signal that has arrived since the service last looked.
 void CatchUp(PosixSlot& s) {
   if (HangUpSignalled() && !s.hungUp) MarkHungUp(s);
@@ -136,6 +156,8 @@ void StartSlot(PosixSlot& s) {
     s.ctsFlow = false;
     s.hungUp = false;
     s.sentSinceLast = 0;
+    s.deviceFull = false;
+    s.kicked = false;
     s.ringOverruns = 0;
     s.modemStatus = 0;
     ReadModemLines(s);
@@ -218,7 +240,8 @@ int ComWrite(int port, const std::string& text) {
     // for it. What the device does not take, or what is less, the service
     // sends soon; it needs waking only when it is not already due to look.
     if (s->transmit.count >= kFlushAt && !s->deviceFull) SendQueued(*s, false);
-    wake = (s->transmit.count > 0 || Staged(*s) > 0) && !s->armed;
+    wake = (s->transmit.count > 0 || Staged(*s) > 0) && !s->armed && !s->kicked;
+    if (wake) s->kicked = true;
   }
   if (wake) Kick(*s);
   return 0;
@@ -259,8 +282,16 @@ int ComOutStatus(int port, int& sentSinceLast, int& waiting) {
 }
 
 int ComModemStatus(int port, ModemStatus& m) {
+  // Asked before nearly every piece of text the door sends: an open port's
+  // slot is found without the checks of a first binding.
+  PosixSlot* s = nullptr;
+  if (SlotArray* slots = gSlots.load(std::memory_order_acquire)) {
+    for (PosixSlot& each : *slots) {
+      if (each.port == port && each.open) s = &each;
+    }
+  }
   int status = 0;
-  PosixSlot* s = OpenSlot(port, status);
+  if (s == nullptr) s = OpenSlot(port, status);
   if (s == nullptr) return status;
   // The lines as the service last read them need no lock; a hang-up
   // signal not yet noted does, to mark the line.
@@ -268,15 +299,7 @@ int ComModemStatus(int port, ModemStatus& m) {
     Guard guard(s->lock);
     CatchUp(*s);
   }
-  uint8_t b = s->modemStatus;
-  m.carrierDetect = (b & kCarrier) ? 1 : 0;
-  m.ringIndicator = (b & kRing) ? 1 : 0;
-  m.dataSetReady = (b & kDsr) ? 1 : 0;
-  m.clearToSend = (b & kCts) ? 1 : 0;
-  m.carrierChanged = (b & kDeltaCarrier) ? 1 : 0;
-  m.ringEnded = (b & kRingEnded) ? 1 : 0;
-  m.dataSetReadyChanged = (b & kDeltaDsr) ? 1 : 0;
-  m.clearToSendChanged = (b & kDeltaCts) ? 1 : 0;
+  m = kModemValues.of[s->modemStatus.load(std::memory_order_acquire)];
   return 0;
 }
 
@@ -353,9 +376,51 @@ int ComWaitRoom(int port, int bytes, int timeoutMs) {
   if (s == nullptr) return status;
   if (bytes > kRingSize) return 0;
   std::unique_lock<std::mutex> lock(s->lock);
-  s->sent.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)), [&] {
+  auto done = [&] {
     return s->transmit.count + bytes <= kRingSize || s->hungUp || s->hold || HangUpSignalled();
-  });
+  };
+  const auto wait = std::chrono::milliseconds(std::max(timeoutMs, 0));
+  if (!s->bulk) {
+    s->sent.wait_for(lock, wait, done);
+    return 0;
+  }
+  // A line without a rate takes what it is given as soon as its reader has
+  // made room: the door's thread writes to it itself, so that a long
+  // display costs one wait for every time the line is full, not a round
+  // trip through the service for every write.
+  const Clock::time_point deadline = Clock::now() + wait;
+  while (!done()) {
+    if (s->deviceFull) {
+      const int fd = s->outFd;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      s->doorSends = true;
+      lock.unlock();
+      pollfd out{fd, POLLOUT, 0};
+      const int ready = ::poll(&out, 1, static_cast<int>(std::max<long long>(left, 0)));
+      lock.lock();
+      s->doorSends = false;
+      if (ready == 0) break;  // the time is up
+      if (ready < 0) continue;  // a signal: done() tells whether it hung up the line
+      if (out.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        MarkHungUp(*s);
+        break;
+      }
+      s->deviceFull = false;
+    }
+    const int before = s->transmit.count;
+    SendQueued(*s, true);
+    if (!s->deviceFull && s->transmit.count == before) {
+      // Nothing moved and the line did not say it is full: wait as any line.
+      s->sent.wait_until(lock, deadline, done);
+      break;
+    }
+  }
+  // What is still queued is the service's to send from here on.
+  if ((s->transmit.count > 0 || Staged(*s) > 0) && !s->armed && !s->kicked && !s->hungUp) {
+    s->kicked = true;
+    lock.unlock();
+    Kick(*s);
+  }
   return 0;
 }
 

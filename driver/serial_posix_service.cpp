@@ -82,10 +82,13 @@ Plan NextWait(PosixSlot& s) {
   Plan plan;
   if (HangUpSignalled() && !s.hungUp) MarkHungUp(s);
   plan.active = !s.hold && !s.hungUp;
-  s.armed = plan.active && (s.transmit.count > 0 || Staged(s) > 0);
+  s.kicked = false;
+  // While the door's thread sends itself, the service leaves the output
+  // alone and is to be woken for it again afterwards.
+  s.armed = plan.active && !s.doorSends && (s.transmit.count > 0 || Staged(s) > 0);
   if (!plan.active) return plan;
   const size_t queued = static_cast<size_t>(s.transmit.count) + Staged(s);
-  if (queued > 0) {
+  if (queued > 0 && !s.doorSends) {
     Clock::time_point due = s.firstQueued + kGather;
     Clock::time_point now = Clock::now();
     const size_t enough = s.bulk ? kLargeWrite : static_cast<size_t>(kFlushAt);

@@ -60,7 +60,11 @@ struct PosixSlot {
   std::chrono::steady_clock::time_point firstQueued;  // oldest unsent byte's arrival
   bool readySet = false;  // readyFd is signalled
   bool armed = false;     // the service will look at the transmit ring without a kick
+  bool kicked = false;    // woken and not yet looked: another kick adds nothing
   bool deviceFull = false;  // the device took no more; the service waits until it can
+  // The door's thread waits in ComWaitRoom for the line to take more and
+  // writes to it itself; the service leaves the output alone meanwhile.
+  bool doorSends = false;
 
   // Set by ComOpen, read by the service thread; not changed while it runs.
   std::atomic<int> fd{-1};
@@ -79,6 +83,8 @@ struct PosixSlot {
   std::atomic<int> outFd{-1};
   int savedInFlags = 0, savedOutFlags = 0;
   bool inTerminal = false, outTerminal = false;
+  bool tcpLine = false;  // outFd is a TCP socket; its TCP_NODELAY as found:
+  int savedNoDelay = 0;
   termios savedOut{};
   TelnetState telnetIn;
 

@@ -1,8 +1,12 @@
 // Ports over descriptors the door inherited from the board: the caller on
 // the door's standard input and output, or on a socket. There is no rate,
 // format or modem line to set: the descriptors are made non-blocking (and
-// raw, when one is a terminal), and put back as found when the port closes.
+// raw, when one is a terminal; a TCP socket sends without delay), and put
+// back as found when the port closes.
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -51,6 +55,15 @@ int OpenStream(PosixSlot& s, int inFd, int outFd, bool telnet) {
   if (s.outTerminal) MakeTerminalRaw(outFd);
   ::fcntl(inFd, F_SETFL, inFlags | O_NONBLOCK);
   if (outFd != inFd) ::fcntl(outFd, F_SETFL, outFlags | O_NONBLOCK);
+  // A TCP line sends each write at once: otherwise a write shorter than a
+  // segment waits for the far side's acknowledgement of the one before,
+  // which a caller's system may delay by tens of milliseconds.
+  socklen_t size = sizeof s.savedNoDelay;
+  s.tcpLine = ::getsockopt(outFd, IPPROTO_TCP, TCP_NODELAY, &s.savedNoDelay, &size) == 0;
+  if (s.tcpLine) {
+    int on = 1;
+    ::setsockopt(outFd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
   s.outFd = outFd;
   s.fd = inFd;
   return 0;
@@ -62,6 +75,8 @@ void RestoreStream(PosixSlot& s) {
   if (inFd < 0) return;
   // Standard input and output are often one terminal: the output side is
   // put back first, so that the settings of the input side are the last.
+  if (s.tcpLine && outFd >= 0) ::setsockopt(outFd, IPPROTO_TCP, TCP_NODELAY, &s.savedNoDelay, sizeof s.savedNoDelay);
+  s.tcpLine = false;
   if (outFd != inFd && outFd >= 0) {
     if (s.outTerminal) ::tcsetattr(outFd, TCSANOW, &s.savedOut);
     ::fcntl(outFd, F_SETFL, s.savedOutFlags);

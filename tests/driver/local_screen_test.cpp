@@ -201,6 +201,27 @@ TEST_F(LocalScreenTest, StoredCharactersAndErasedCellsCarryTheAttribute) {
   EXPECT_EQ(AttrAt(2, 1), 0x07);
 }
 
+// Long runs of printable bytes, code page 437's upper half among them, are
+// stored many at a time: each byte lands in its own cell with the
+// attribute, and a control byte anywhere in the run stops the run there.
+TEST_F(LocalScreenTest, LongRunsStopAtTheFirstControlByte) {
+  std::string pattern;
+  for (int i = 0; pattern.size() < 79; ++i) pattern.push_back(static_cast<char>(32 + (i * 37) % 224));
+  for (int length : {1, 7, 8, 9, 15, 16, 17, 24, 25, 31, 32, 33, 48, 79}) {
+    SCOPED_TRACE(length);
+    WinSetAttr(1, 0x07);
+    WinClear(1);
+    WinSetAttr(1, 0x1E);
+    // The backspace takes the cursor back over the last byte of the run.
+    WinWrite(1, pattern.substr(0, static_cast<size_t>(length)) + "\bZ");
+    std::string expected = pattern.substr(0, static_cast<size_t>(length - 1)) + "Z";
+    EXPECT_EQ(Row(1).substr(0, expected.size()), expected);
+    for (int col = 1; col <= length; ++col) EXPECT_EQ(AttrAt(1, col), 0x1E) << col;
+    EXPECT_EQ(AttrAt(1, length + 1), 0x07);
+    EXPECT_EQ(WindowCursor(1).col, length + 1);
+  }
+}
+
 TEST_F(LocalScreenTest, PlainWriterStoresEscape) {
   WinDefine(1, 0, 1, 1, 23, 80);  // a fresh definition has no interpreter
   WinWrite(1, "\033[1mA");

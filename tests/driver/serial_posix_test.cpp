@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "driver/serial.h"
 #include "tests/driver/serial_contract.h"
@@ -231,6 +232,56 @@ TEST_F(SerialPosixTest, WaitHandleIsReadableWhileInputWaits) {
   ASSERT_EQ(ComResume(1), 0);
   PtyHangUp(1);
   EXPECT_TRUE(Readable(ComWaitHandle(1), 2000));
+}
+
+// A pseudo-terminal whose reader falls behind fills up: the door then waits
+// in ComWaitRoom, which sends to the line itself as its reader makes room.
+// Every byte arrives once and in order, the last of them with no further
+// write to push them; and a line hung up during such a wait ends the wait.
+TEST_F(SerialPosixTest, FullLineTakesEverythingInOrderWhileTheDoorWaits) {
+  ASSERT_EQ(ComOpen(1, -1152, 0, 1, 8), 0);
+  std::string all;
+  for (int n = 0; all.size() < 400000; ++n) all += "line " + std::to_string(n) + " of a long display\r\n";
+  std::string received;
+  // Nobody reads until the line is full and the door has had to wait.
+  size_t at = 0;
+  int waits = 0;
+  std::thread reader;
+  while (at < all.size()) {
+    const std::string piece = all.substr(at, 3000);
+    int status = ComWrite(1, piece);
+    if (status == -8) {
+      ++waits;
+      if (!reader.joinable()) reader = std::thread([&] { received = PtyReceived(1, all.size()); });
+      ASSERT_EQ(ComWaitRoom(1, static_cast<int>(piece.size()), 1000), 0);
+      continue;
+    }
+    ASSERT_EQ(status, 0);
+    at += piece.size();
+  }
+  ASSERT_TRUE(reader.joinable());
+  reader.join();
+  EXPECT_GT(waits, 0);
+  EXPECT_EQ(received.size(), all.size());
+  EXPECT_TRUE(received == all);
+
+  // Full again, and hung up while the door waits. The ring fills before the
+  // pty's own buffer does: it is full only when a wait makes no more room.
+  for (bool refused = false; !refused;) {
+    while (ComWrite(1, all.substr(0, 3000)) == 0) {
+    }
+    ASSERT_EQ(ComWaitRoom(1, 3000, 200), 0);
+    refused = ComWrite(1, all.substr(0, 3000)) != 0;
+  }
+  std::thread hangUp([] {
+    ::usleep(50000);
+    PtyHangUp(1);
+  });
+  ASSERT_EQ(ComWaitRoom(1, 3000, 5000), 0);
+  hangUp.join();
+  ModemStatus modem;
+  ComModemStatus(1, modem);
+  EXPECT_EQ(modem.carrierDetect, 0);
 }
 
 // SIGHUP or SIGTERM from the BBS is a hang-up: the carrier goes and the

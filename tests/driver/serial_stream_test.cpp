@@ -3,7 +3,10 @@
 // without the telnet layer, output leaves with it, the end of the caller's
 // input is a hang-up, and closing the port leaves the descriptors open and
 // as they were found.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
@@ -86,6 +89,38 @@ TEST_F(SerialStreamTest, TelnetSocketCarriesKeysAndOutput) {
   EXPECT_EQ(ComClose(1), 0);
   EXPECT_EQ(::fcntl(sv[0], F_GETFL), flags);  // left open, as found
   ::close(sv[0]);
+}
+
+// A TCP line, as a telnet board hands it over, sends each write at once
+// (no waiting for the client's acknowledgement) while the port is open,
+// and has its setting back when the port closes.
+TEST_F(SerialStreamTest, TcpLineSendsWithoutDelayWhileOpen) {
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof at;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size), 0);
+  int client = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  int line = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(line, 0);
+  auto noDelay = [&] {
+    int value = -1;
+    socklen_t length = sizeof value;
+    EXPECT_EQ(::getsockopt(line, IPPROTO_TCP, TCP_NODELAY, &value, &length), 0);
+    return value;
+  };
+  EXPECT_EQ(noDelay(), 0);
+  ASSERT_EQ(ComOpenStream(1, line, line, 1), 0);
+  EXPECT_NE(noDelay(), 0);
+  ASSERT_EQ(ComWrite(1, "hello"), 0);
+  EXPECT_EQ(FarEndReads(client, 5), "hello");
+  EXPECT_EQ(ComClose(1), 0);
+  EXPECT_EQ(noDelay(), 0);
+  for (int fd : {listener, client, line}) ::close(fd);
 }
 
 // A display far longer than the ring and the line's own queue, queued in
