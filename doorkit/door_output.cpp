@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "doorkit/at_codes.h"
 #include "doorkit/call_time.h"
 #include "doorkit/caller_text.h"
 #include "doorkit/centring.h"
@@ -23,13 +24,6 @@ namespace {
 std::string* gTranscript = nullptr;
 
 bool RemoteMode() { return gDoor.BaudRate != 1; }
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 0;
-}
 
 // What one ShowText sends the caller, handed to the port in one piece: its
 // ordinary characters and colour sequences, in order. A colour code still
@@ -66,6 +60,48 @@ void ApplyCentring(std::string& text) {
   int spaces = std::max(0, gDoor.CentreColumn - LocalColumn());
   text.insert(0, static_cast<size_t>(spaces), ' ');
   gDoor.CentreColumn = 0;
+}
+
+// Acts on one code of a shown text: a colour, blink, inverse or normal
+// code, or a macro.
+void ShowCode(const AtPiece& piece, RemoteText& remote) {
+  // Blink, inverse and normal go to ANSI callers only (not to AVATAR
+  // ones); the local colour changes whatever the caller has.
+  const bool ansi = gDoor.AnsiOn == 1;
+  switch (piece.kind) {
+    case AtKind::kBlink:
+      if (ansi) remote.Sequence("\x1b[5m");
+      if (ansi) gDoor.BlinkSent = 1;
+      SetLocalColour(gDoor.CurrentFg + 16, gDoor.CurrentBg);
+      break;
+    case AtKind::kInverse:
+      if (ansi) remote.Sequence("\x1b[7m");
+      SetLocalColour(gDoor.CurrentBg, gDoor.CurrentFg & 7);
+      break;
+    case AtKind::kNormal:
+      if (ansi) remote.Sequence("\x1b[0m");
+      if (ansi) gDoor.BlinkSent = 0;
+      SetLocalColour(gDoor.CurrentFg, gDoor.CurrentBg);
+      break;
+    case AtKind::kColour: {
+      std::string seq;
+      SelectColour(seq, piece.fg, piece.bg);
+      remote.Sequence(seq);
+      break;
+    }
+    case AtKind::kMacro: {
+      // A macro may print, ask or clear the screen itself: what came
+      // before it goes to the caller first. It may also bring a caller's
+      // field (a name, a city): its control bytes are made harmless too.
+      remote.Send();
+      std::string expansion = HarmlessText(ExpandMacro(std::string(piece.text)));
+      SendRemote(expansion);
+      LocalWrite(expansion, 0);
+      break;
+    }
+    default:
+      break;  // a doubled or lone "@" shows nothing
+  }
 }
 
 }  // namespace
@@ -150,70 +186,20 @@ void ShowText(const std::string& text) {
   StatusLine();
   std::string run;
   RemoteText remote;
-  size_t n = text.size();
-  size_t i = 0;
-  while (i < n) {
-    char c = text[i];
-    if (c == kCallerTextStart) {
-      // A caller's own text: shown as it reads, nothing in it interpreted.
-      size_t end = text.find(kCallerTextEnd, i + 1);
-      if (end == std::string::npos) end = n;
-      run += HarmlessText(text.substr(i + 1, end - i - 1));
-      i = end + 1;
+  AtCodeReader reader(text);
+  AtPiece piece;
+  while (reader.Next(piece)) {
+    if (piece.kind == AtKind::kText) {
+      run.append(piece.text);  // the run up to the next code, in one piece
       continue;
     }
-    if (c != '@') {
-      // The run of ordinary characters up to the next code, in one piece.
-      size_t stop = i + 1;
-      while (stop < n && text[stop] != '@' && text[stop] != kCallerTextStart) ++stop;
-      run.append(text, i, stop - i);
-      i = stop;
+    if (piece.kind == AtKind::kCallerText) {
+      // A caller's own text: shown as it reads, nothing in it interpreted.
+      run += HarmlessText(std::string(piece.text));
       continue;
     }
     SendCharacters(run, remote);
-    char next = i + 1 < n ? text[i + 1] : '\0';
-    if (next == 'X' && i + 2 < n && (text[i + 2] == 'b' || text[i + 2] == 'i' || text[i + 2] == 'n')) {
-      // Blink, inverse and normal go to ANSI callers only (not to AVATAR
-      // ones); the local colour changes whatever the caller has.
-      char kind = text[i + 2];
-      bool ansi = gDoor.AnsiOn == 1;
-      if (kind == 'b') {
-        if (ansi) remote.Sequence("\x1b[5m");
-        if (ansi) gDoor.BlinkSent = 1;
-        SetLocalColour(gDoor.CurrentFg + 16, gDoor.CurrentBg);
-      } else if (kind == 'i') {
-        if (ansi) remote.Sequence("\x1b[7m");
-        SetLocalColour(gDoor.CurrentBg, gDoor.CurrentFg & 7);
-      } else {
-        if (ansi) remote.Sequence("\x1b[0m");
-        if (ansi) gDoor.BlinkSent = 0;
-        SetLocalColour(gDoor.CurrentFg, gDoor.CurrentBg);
-      }
-      i += 3;
-    } else if (next == 'X') {
-      int bg = i + 2 < n ? HexDigit(text[i + 2]) : 0;
-      int fg = i + 3 < n ? HexDigit(text[i + 3]) : 0;
-      std::string seq;
-      SelectColour(seq, fg, bg);
-      remote.Sequence(seq);
-      i += 4;
-    } else if (next == '@') {
-      i += 2;
-    } else {
-      size_t close = text.find('@', i + 1);
-      if (close == std::string::npos) {
-        i += 2;  // a lone "@" and the character after it show nothing
-      } else {
-        // A macro may print, ask or clear the screen itself: what came
-        // before it goes to the caller first. It may also bring a caller's
-        // field (a name, a city): its control bytes are made harmless too.
-        remote.Send();
-        std::string expansion = HarmlessText(ExpandMacro(text.substr(i, close - i + 1)));
-        SendRemote(expansion);
-        LocalWrite(expansion, 0);
-        i = close + 1;
-      }
-    }
+    ShowCode(piece, remote);
   }
   SendCharacters(run, remote);
   remote.Send();

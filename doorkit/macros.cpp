@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "doorkit/at_codes.h"
 #include "doorkit/call_time.h"
-#include "doorkit/caller_text.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_startup.h"
@@ -111,34 +111,11 @@ std::string ExpandMacro(const std::string& m) {
 
 std::string PlainText(const std::string& s) {
   std::string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    if (s[i] == kCallerTextStart) {
-      size_t end = s.find(kCallerTextEnd, i + 1);
-      if (end == std::string::npos) end = s.size();
-      out += s.substr(i + 1, end - i - 1);
-      i = end + 1;
-      continue;
-    }
-    if (s[i] != '@') {
-      out.push_back(s[i++]);
-      continue;
-    }
-    char next = i + 1 < s.size() ? s[i + 1] : '\0';
-    if (next == 'X') {
-      bool shortCode = i + 2 < s.size() && (s[i + 2] == 'b' || s[i + 2] == 'i' || s[i + 2] == 'n');
-      i += shortCode ? 3 : 4;
-    } else if (next == '@') {
-      i += 2;
-    } else {
-      size_t close = s.find('@', i + 1);
-      if (close == std::string::npos) {
-        i += 2;
-      } else {
-        out += ExpandMacro(s.substr(i, close - i + 1));
-        i = close + 1;
-      }
-    }
+  AtCodeReader reader(s);
+  AtPiece piece;
+  while (reader.Next(piece)) {
+    if (piece.kind == AtKind::kText || piece.kind == AtKind::kCallerText) out.append(piece.text);
+    if (piece.kind == AtKind::kMacro) out += ExpandMacro(std::string(piece.text));
   }
   return out;
 }
