@@ -3,6 +3,7 @@
 
 #include "bank/account_file.h"
 
+#include "doorkit/call_guard.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
@@ -39,6 +40,8 @@ bool TakeAmount(const AmountCheck& check, const std::function<void(Account&)>& t
 }
 
 void ConfirmAmount(const std::string& text) {
+  // The minutes just moved may bring a time warning: it comes first.
+  CheckCall();
   DoorPrint(text, 0, 1, 15);
   NewLines(2);
   DoorPrintPlain("@WAIT@", 1);

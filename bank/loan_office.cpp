@@ -13,6 +13,7 @@
 #include "bank/ask_account.h"
 #include "bank/bank_state.h"
 #include "bank/statement.h"
+#include "doorkit/call_guard.h"
 #include "doorkit/call_time.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
@@ -85,6 +86,7 @@ void PayTimeLoan() {
     AdjustTime(taken);
     return -static_cast<double>(taken);
   });
+  CheckCall();  // the minutes paid may bring a time warning: it comes first
   if (gBank.Acct.TimeLoan > 0) {
     DoorPrint("You payed @X0A" + PaidText(paid) + "@X0Fminutes of your debt, leaving @X0A" +
                   NumberText(gBank.Acct.TimeLoan) + "@X0Fmin. left to be paid.",
@@ -170,8 +172,11 @@ void Borrow(int kind) {
     if (minutes) {
       float given = l;
       AdjustTime(given);
-      DoorPrint("You now have@X0A" + NumberText(l + gDoor.TimeLeft) + "@X0F minutes on hand.", 0, 1,
-                15);
+      // TimeLeft still holds the minutes before the loan; a time warning
+      // the loan brings comes first.
+      const std::string told = "You now have@X0A" + NumberText(l + gDoor.TimeLeft) + "@X0F minutes on hand.";
+      CheckCall();
+      DoorPrint(told, 0, 1, 15);
     } else {
       gBank.KiloLeft = static_cast<int16_t>(gBank.KiloLeft + l);
       HostKilobytesMoved(l);

@@ -2,6 +2,7 @@
 // macros, paged every 24 lines.
 #include <string>
 
+#include "doorkit/call_guard.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_port.h"
 #include "doorkit/door_startup.h"
@@ -30,7 +31,9 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd) {
     int counter = 0;
     bool stop = false;
     while (!stop && !file.AtEnd()) {
-      ShowText(file.ReadLine());
+      // A hang-up ends a long display at the line it reaches.
+      CheckCarrier();
+      ShowTextAndPauses(file.ReadLine());
       gDoor.LineCount -= 1;
       NewLines(1);
 

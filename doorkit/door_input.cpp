@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "doorkit/call_guard.h"
 #include "doorkit/call_time.h"
-#include "doorkit/door_exit.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_port.h"
 #include "doorkit/door_state.h"
@@ -24,13 +24,6 @@ constexpr int kDay = 86400;
 constexpr int kCarrierCheckMs = 200;  // longest sleep of a pause between carrier tests
 
 bool RemoteMode() { return gDoor.BaudRate != 1; }
-
-// True once the clock has reached the deadline. The deadline is kept within
-// the day, so an input begun just before midnight still times out.
-bool DeadlineReached(int now, int deadline) {
-  int past = ((now - deadline) % kDay + kDay) % kDay;
-  return past < kDay / 2;
-}
 
 // Milliseconds until the next moment the loop must act on by itself: the
 // next minute (minutes left and the clock on the status line change then)
@@ -83,13 +76,7 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
   }
 
   for (;;) {
-    if (!RemoteMode() && CarrierPresent() == 0) CarrierLoss();
-    gDoor.TimeLeft = MinutesLeft();
-    if (gDoor.TimeLeft < 7) TimeWarnings(gDoor.TimeLeft);
-    if (DeadlineReached(WholeSeconds(), deadline)) {
-      DoorPrint("Sorry, but your keyboard time has expired!", 1, 1, 12);
-      ExitDoor();
-    }
+    CheckCallAtInput(deadline);
     if (chat.on == 1 && chat.wrapped == 0 && LocalColumn() == 79) {
       ChatWrap(chat);
       continue;
@@ -183,19 +170,24 @@ int CarrierPresent() {
   return status.carrierDetect;
 }
 
-void Pause(int seconds) {
+bool PauseWhileCarrier(int seconds) {
   // Whole seconds of the call clock, which neither jumps nor wraps.
   const double end = std::floor(CallClock()) + seconds;
   for (;;) {
     double now = CallClock();
-    if (std::floor(now) >= end) break;
-    if (CarrierPresent() == 0) CarrierLoss();
+    if (std::floor(now) >= end) return true;
+    if (CarrierPresent() == 0) return false;
     // Sleep to the next second, in slices short enough that a hang-up is
     // seen at once.
     double frac = now - std::floor(now);
     int toNextSecond = static_cast<int>(std::ceil((1.0 - frac) * 1000.0));
     SleepMs(std::clamp(toNextSecond, 1, kCarrierCheckMs));
   }
+}
+
+void Pause(int seconds) {
+  CheckCarrier();
+  if (!PauseWhileCarrier(seconds)) CheckCarrier();
 }
 
 void EchoKey(const std::string& key) {

@@ -1,6 +1,7 @@
 // Door input: reads a hot key or a line from whichever keyboard types, the
 // caller's or the sysop's, while it keeps the call's time, the status line
-// and the five-minute keyboard time-out. Also the small routines waiting
+// and the five-minute keyboard time-out (call_guard.h checks the call on
+// every pass: the input is where a call ends). Also the small routines waiting
 // rests on: the carrier test, one key from the caller, and a timed pause.
 // Uses InputText, ValidKeys, InputColour, FilterControlKeys and
 // SuppressLineEnd of DoorState.
@@ -22,8 +23,10 @@ int NewDeadline();
 std::string CallerKey();
 // 1 when the modem reports carrier; always 1 in local mode.
 int CarrierPresent();
-// Waits that many whole seconds, watching the carrier.
+// Waits that many whole seconds; a hang-up meanwhile ends the call.
 void Pause(int seconds);
+// Waits that many whole seconds, or until the carrier goes (false then).
+bool PauseWhileCarrier(int seconds);
 // Shows a typed key on both screens (EchoText instead, when set).
 void EchoKey(const std::string& key);
 // Drops the last character of text and erases it on both screens.

@@ -8,7 +8,6 @@
 #include "doorkit/call_time.h"
 #include "doorkit/caller_text.h"
 #include "doorkit/centring.h"
-#include "doorkit/door_exit.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_port.h"
 #include "doorkit/door_state.h"
@@ -26,8 +25,7 @@ std::string* gTranscript = nullptr;
 bool RemoteMode() { return gDoor.BaudRate != 1; }
 
 // What one ShowText sends the caller, handed to the port in one piece: its
-// ordinary characters and colour sequences, in order. A colour code still
-// checks the carrier as it is queued, as SendRemote would.
+// ordinary characters and colour sequences, in order.
 struct RemoteText {
   std::string bytes;
 
@@ -35,9 +33,7 @@ struct RemoteText {
     if (RemoteMode()) bytes += run;
   }
   void Sequence(const std::string& sequence) {
-    if (!RemoteMode()) return;
-    if (CarrierPresent() == 0) CarrierLoss();
-    bytes += sequence;
+    if (RemoteMode()) bytes += sequence;
   }
   void Send() {
     if (!bytes.empty()) RemoteWrite(bytes);
@@ -94,7 +90,7 @@ void ShowCode(const AtPiece& piece, RemoteText& remote) {
       // before it goes to the caller first. It may also bring a caller's
       // field (a name, a city): its control bytes are made harmless too.
       remote.Send();
-      std::string expansion = HarmlessText(ExpandMacro(std::string(piece.text)));
+      std::string expansion = HarmlessText(MacroText(std::string(piece.text)));
       SendRemote(expansion);
       LocalWrite(expansion, 0);
       break;
@@ -177,9 +173,7 @@ void SelectColour(std::string& sequence, int fg, int bg) {
 }
 
 void SendRemote(const std::string& text) {
-  if (!RemoteMode()) return;
-  if (CarrierPresent() == 0) CarrierLoss();
-  RemoteWrite(text);
+  if (RemoteMode()) RemoteWrite(text);
 }
 
 void ShowText(const std::string& text) {
@@ -203,7 +197,6 @@ void ShowText(const std::string& text) {
   }
   SendCharacters(run, remote);
   remote.Send();
-  if (RemoteMode() && CarrierPresent() == 0) CarrierLoss();
 }
 
 void DoorPrint(std::string text, int beep, int lineEnds, int colour) {
@@ -211,12 +204,7 @@ void DoorPrint(std::string text, int beep, int lineEnds, int colour) {
   SelectColour(seq, colour, gDoor.CurrentBg);
   SendRemote(seq);
   ApplyCentring(text);
-  if (gDoor.TimeCheckFlag != "N") {
-    gDoor.TimeLeft = MinutesLeft();
-    TimeWarnings(gDoor.TimeLeft);
-  } else {
-    gDoor.TimeCheckFlag = "Y";
-  }
+  NoteTimeLeft();
   ShowText(text);
   if (beep == 1) Beep();
   if (lineEnds > 0) NewLines(lineEnds);
@@ -224,7 +212,7 @@ void DoorPrint(std::string text, int beep, int lineEnds, int colour) {
 
 void DoorPrintPlain(std::string text, int lineEnds) {
   ApplyCentring(text);
-  ShowText(text);
+  ShowTextAndPauses(text);
   if (lineEnds > 0) NewLines(lineEnds);
 }
 
@@ -234,7 +222,6 @@ void NewLines(int n) {
   std::string ends;
   for (int i = 0; i < n; ++i) {
     LocalWrite("", 1);
-    if (i == 0 && RemoteMode() && CarrierPresent() == 0) CarrierLoss();
     ends += "\r\n";
   }
   RemoteWrite(ends);  // the n line ends in one piece
@@ -275,15 +262,6 @@ void ClearScreen() {
   // the ANSI clear and home instead.
   SendRemote(gDoor.AnsiOn != 0 ? "\x1b[2J\x1b[H" : "\x0c");
   StatusLine();
-}
-
-void CarrierLoss() {
-  SetLocalColour(12, 0);
-  LocalWrite("", 1);
-  LocalWrite("Carrier Dropped...", 1);
-  gDoor.CarrierLost = 1;
-  gDoor.BaudRate = 1;
-  ExitDoor();
 }
 
 }  // namespace kv

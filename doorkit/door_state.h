@@ -48,7 +48,6 @@ struct DoorState {
   int LineCount = 0;
   int CentreColumn = 0;
   int Window = 1;
-  std::string TimeCheckFlag;
   // 1 while the caller's terminal blinks: the last colour sent was a
   // blinking one (16-31) or "@Xb", so the next colour must switch blink off.
   int BlinkSent = 0;
@@ -102,6 +101,9 @@ struct DoorState {
   // The command line as the toolkit received it (upper case, no leading
   // blanks) and what is left of it after the options were cut out.
   std::string CommandLine;
+
+  // 1 once ExitDoor has begun: nothing ends the call a second time.
+  int Exiting = 0;
 
   // The bank's settlement with the BBS, which ExitDoor runs on every way
   // out just before the drop file is written back (nullptr: none).

@@ -2,6 +2,7 @@
 #include "doorkit/macros.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "doorkit/at_codes.h"
 #include "doorkit/call_time.h"
@@ -54,9 +55,25 @@ void PromptForKey(const std::string& prompt) {
   DoorInput("", 0, -1, 14);
 }
 
+bool IsPause(std::string_view m) { return m == "@WAIT@" || m == "@MORE@"; }
+
 }  // namespace
 
 std::string ExpandMacro(const std::string& m) {
+  if (m == "@MORE@") {
+    gDoor.FunctionName = "MORE";
+    DoorFunction();
+    return "";
+  }
+  if (m == "@WAIT@") {
+    gDoor.FunctionName = "PRES";
+    DoorFunction();
+    return "";
+  }
+  return MacroText(m);
+}
+
+std::string MacroText(const std::string& m) {
   if (m == "@BYTESLEFT@") return Number(BytesLeft());
   if (m == "@BYTELIMIT@") return Number(gCaller.ByteLimit);
   if (m == "@CITY@") return Field(gCaller.UserCity, 24);
@@ -65,13 +82,7 @@ std::string ExpandMacro(const std::string& m) {
   if (m == "@DLFILES@") return Number(gCaller.DownFiles);
   if (m == "@EXPDATE@") return Field(gCaller.ExpiryDate, 20);
   if (m == "@FIRST@") {
-    // NAME leaves an empty name's answer as it was; an empty first name
-    // must not show what an earlier request answered.
-    if (gCaller.UserFirst.empty()) return "";
-    gDoor.FunctionName = "NAME";
-    gDoor.FunctionArg = gCaller.UserFirst;
-    DoorFunction();
-    return gDoor.FunctionResult;
+    return ProperName(gCaller.UserFirst);
   }
   if (m == "@FIRSTU@") return gCaller.UserFirst;
   if (m == "@HOMEPHONE@") return Field(gCaller.HomePhone, 13);
@@ -96,17 +107,20 @@ std::string ExpandMacro(const std::string& m) {
     ClearScreen();
     return "";
   }
-  if (m == "@MORE@") {
-    gDoor.FunctionName = "MORE";
-    DoorFunction();
-    return "";
-  }
-  if (m == "@WAIT@") {
-    gDoor.FunctionName = "PRES";
-    DoorFunction();
-    return "";
-  }
   return "";
+}
+
+void ShowTextAndPauses(const std::string& text) {
+  AtCodeReader reader(text);
+  AtPiece piece;
+  size_t from = 0;
+  while (reader.Next(piece)) {
+    if (piece.kind != AtKind::kMacro || !IsPause(piece.text)) continue;
+    ShowText(text.substr(from, piece.begin - from));
+    ExpandMacro(std::string(piece.text));
+    from = piece.end;
+  }
+  if (from == 0 || from < text.size()) ShowText(text.substr(from));
 }
 
 std::string PlainText(const std::string& s) {
@@ -115,7 +129,7 @@ std::string PlainText(const std::string& s) {
   AtPiece piece;
   while (reader.Next(piece)) {
     if (piece.kind == AtKind::kText || piece.kind == AtKind::kCallerText) out.append(piece.text);
-    if (piece.kind == AtKind::kMacro) out += ExpandMacro(std::string(piece.text));
+    if (piece.kind == AtKind::kMacro) out += MacroText(std::string(piece.text));
   }
   return out;
 }

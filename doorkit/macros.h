@@ -9,9 +9,15 @@
 
 namespace kv {
 
-// The expansion of a macro (both "@" signs included), or "".
+// The expansion of a macro (both "@" signs included), or "". "@WAIT@" and
+// "@MORE@" wait for a key (the Press-a-key and the More prompt).
 std::string ExpandMacro(const std::string& text);
-// The text with colour codes dropped and macros expanded.
+// ExpandMacro for the macros that never wait: "" for "@WAIT@" and "@MORE@".
+std::string MacroText(const std::string& text);
+// ShowText, stopping at each "@WAIT@" and "@MORE@" for the prompt (the
+// More prompt takes any key; its answer is not used here).
+void ShowTextAndPauses(const std::string& text);
+// The text with colour codes dropped and macros expanded (MacroText).
 std::string PlainText(const std::string& text);
 // Runs the request in FunctionName ("NAME", "MORE", "PRES").
 void DoorFunction();
