@@ -12,8 +12,7 @@
 namespace kv {
 
 bool AskAmount(const std::string& prompt, const std::string& cancelText, double& amount) {
-  gDoor.ValidKeys = "0123456789";
-  DoorInput(prompt, 0, 3, 14);
+  DoorInput(prompt, 0, 3, 14, "0123456789");
   amount = TextValue(gDoor.InputText);
   if (gDoor.InputText.empty() || gDoor.InputText == " " || amount == 0) {
     DoorPrint(cancelText, 0, 1, 12);

@@ -48,8 +48,7 @@ void Heading() {
 int16_t PayBack(int16_t Account::*debt, const std::function<double(double)>& pay) {
   for (;;) {
     NewLines(2);
-    gDoor.ValidKeys = "0123456789";
-    DoorInput("How much of your debt will you pay off? ", 0, 3, 7);
+    DoorInput("How much of your debt will you pay off? ", 0, 3, 7, "0123456789");
     if (gDoor.InputText.empty()) continue;
     const double p = TextValue(gDoor.InputText);
     int16_t paid = 0;
@@ -199,8 +198,7 @@ bool OfferLoan() {
             0, 1, 13);
   DoorPrint(Rule(64), 0, 1, 12);
   NewLines(2);
-  gDoor.ValidKeys = "TKtk";
-  DoorInput("Request a loan of Time or Kilobytes, (T/K)? ", 0, 1, 7);
+  DoorInput("Request a loan of Time or Kilobytes, (T/K)? ", 0, 1, 7, "TKtk");
   if (gDoor.InputText.empty()) return false;
   Borrow(UpperCase(gDoor.InputText) == "T" ? 1 : 0);
   return true;

@@ -1,7 +1,8 @@
 // The caller's time budget, held as the minute of the day at which the call
 // must end (EndMinute), so that no timer runs: every print and every check
 // of the call recomputes the minutes left from the clock. Owns EndMinute,
-// TimeAdjusted, TimeLeft and the call clock of DoorState.
+// TimeAdjusted, TimeLeft and the call clock of DoorState; the start of the
+// call (door_startup.cpp) gives the first three their first values.
 //
 // The call clock: every length of time (minutes left, deadlines, pauses,
 // a chat's minutes, the minutes spent in the door) is measured on the time

@@ -14,10 +14,11 @@ void CentreText(const std::string& text) {
   if (80 - n < 0 && (80 - n) % 2 != 0) gDoor.CentreColumn -= 1;  // INT rounds down
 }
 
-void FramedInput(const std::string& prompt, int length, int frameColour, int inputColour) {
+void FramedInput(const std::string& prompt, int length, int frameColour, int inputColour,
+                 const std::string& validKeys, int typingColour) {
   gDoor.CentreColumn = static_cast<int>(prompt.size());
   DoorPrint("(" + std::string(static_cast<size_t>(length), '-') + ")", 0, 1, frameColour);
-  DoorInput(prompt, 0, length, inputColour);
+  DoorInput(prompt, 0, length, inputColour, validKeys, typingColour);
 }
 
 }  // namespace kv

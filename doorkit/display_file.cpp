@@ -19,7 +19,7 @@ bool StopKey(const std::string& key) { return key == " " || key == "\x0b" || key
 
 }  // namespace
 
-void ShowFile(const std::string& name, int paging, int pressAtEnd) {
+void ShowFile(const std::string& name, int paging, int pressAtEnd, const std::string& moreKeys) {
   if (FileExists(name) != -1) {
     DoorPrint(gDoor.FileNotFoundText.empty() ? "File not found - Please report to sysop!"
                                              : gDoor.FileNotFoundText,
@@ -33,9 +33,8 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd) {
     while (!stop && !file.AtEnd()) {
       // A hang-up ends a long display at the line it reaches.
       CheckCarrier();
-      ShowTextAndPauses(file.ReadLine());
-      gDoor.LineCount -= 1;
-      NewLines(1);
+      ShowTextAndPauses(file.ReadLine(), moreKeys);
+      LineEndUncounted();
 
       int waiting = 0;
       RemoteWaiting(waiting);
@@ -50,9 +49,8 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd) {
 
       if (++counter == 24) {
         if (paging == 1) {
-          gDoor.FunctionName = "MORE";
-          DoorFunction();
-          counter = gDoor.FunctionResult == "C" ? 25 : gDoor.FunctionResult == "N" ? -1 : 0;
+          const std::string answer = DoorFunction("MORE", moreKeys);
+          counter = answer == "C" ? 25 : answer == "N" ? -1 : 0;
         } else {
           counter = 25;
         }
@@ -62,8 +60,7 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd) {
     file.Close();
   }
   if (pressAtEnd == 1) {
-    gDoor.FunctionName = "PRES";
-    DoorFunction();
+    DoorFunction("PRES");
   }
 }
 

@@ -44,13 +44,28 @@ void SelectInputColour(int colour) {
   SendRemote(seq);
 }
 
-void ShowPrompt(const std::string& prompt, int lineEnds, int colour) {
-  gDoor.LineCount = 0;
+void ShowPrompt(const std::string& prompt, int lineEnds, int colour, int typing) {
+  ResetLineCount();
   DoorPrint(prompt, 0, 0, colour);
   if (lineEnds > 0) NewLines(lineEnds);
-  DoorPrint(CallerText(gDoor.InputText), 0, 0, gDoor.InputColour);
-  SelectInputColour(gDoor.InputColour);
+  DoorPrint(CallerText(gDoor.InputText), 0, 0, typing);
+  SelectInputColour(typing);
 }
+
+// The door's typing colour made an input's own for as long as it lasts.
+class TypingColour {
+ public:
+  explicit TypingColour(int colour) : saved_(gDoor.InputColour) {
+    if (colour >= 0) gDoor.InputColour = colour;
+  }
+  ~TypingColour() { gDoor.InputColour = saved_; }
+  TypingColour(const TypingColour&) = delete;
+  TypingColour& operator=(const TypingColour&) = delete;
+  int colour() const { return gDoor.InputColour; }
+
+ private:
+  int saved_;
+};
 
 // Ends a line of input: a line end unless the caller asked for none.
 void FinishLine() {
@@ -62,7 +77,9 @@ const std::string kF10 = std::string(1, '\0') + static_cast<char>(68);
 
 }  // namespace
 
-void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) {
+void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour, const std::string& validKeys,
+               int typingColour) {
+  const TypingColour typing(typingColour);
   int deadline = NewDeadline();
   ChatState chat;
   std::string shownClock;
@@ -72,7 +89,7 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
     ChatStart(chat, maxLen);
   } else {
     gDoor.InputText.clear();
-    ShowPrompt(prompt, lineEnds, colour);
+    ShowPrompt(prompt, lineEnds, colour, typing.colour());
   }
 
   for (;;) {
@@ -100,7 +117,7 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
     if (key == "\x1b" && chat.on == 1) {
       ChatEnd(chat, maxLen);
       if (lineEnds == 5) return;
-      ShowPrompt(prompt, lineEnds, colour);
+      ShowPrompt(prompt, lineEnds, colour, typing.colour());
       continue;
     }
     bool fromCaller = false;
@@ -121,8 +138,7 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
       if (chat.on == 1) {
         chat.wrapped = 0;
         gDoor.InputText.clear();
-        gDoor.LineCount -= 1;
-        NewLines(1);
+        LineEndUncounted();
         continue;
       }
       FinishLine();
@@ -132,7 +148,8 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
       EraseLastChar(gDoor.InputText);
       continue;
     }
-    if (gDoor.ValidKeys.find(static_cast<char>(c)) == std::string::npos) continue;
+    const std::string& keys = chat.on == 1 ? gDoor.AllKeys : validKeys;
+    if (keys.find(static_cast<char>(c)) == std::string::npos) continue;
     if (maxLen == -1) {
       gDoor.InputText = key;
       EchoKey(key);
@@ -142,7 +159,7 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
     if (maxLen > 0 && static_cast<int>(gDoor.InputText.size()) >= maxLen) continue;
     gDoor.InputText += key;
     if (chat.on == 1) {
-      SelectInputColour(fromCaller ? gDoor.InputColour : 10);
+      SelectInputColour(fromCaller ? typing.colour() : 10);
       chat.wrapped = 0;
     }
     deadline = NewDeadline();

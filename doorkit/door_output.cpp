@@ -228,6 +228,13 @@ void NewLines(int n) {
   gDoor.LineCount += n;
 }
 
+void LineEndUncounted() {
+  gDoor.LineCount -= 1;
+  NewLines(1);
+}
+
+void ResetLineCount() { gDoor.LineCount = 0; }
+
 void ShowLines(const std::vector<std::string>& lines, int centre, int count) {
   int last = std::min<int>(count, static_cast<int>(lines.size()));
   for (int i = 0; i < last; ++i) {

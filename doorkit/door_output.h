@@ -6,8 +6,10 @@
 // on the way. Nothing here ends the call, checks the time or waits for a
 // key (call_guard.h does the first two at known points): a lost line only
 // makes the output go nowhere. The one exception is DoorPrintPlain, which
-// waits at the "@WAIT@" and "@MORE@" macros. Owns the colour pair,
-// LineCount and CentreColumn of DoorState.
+// waits at the "@WAIT@" and "@MORE@" macros. Owns the colour pair and
+// LineCount of DoorState (other files move LineCount only through
+// NewLines, LineEndUncounted and ResetLineCount), and uses up the
+// CentreColumn that centring.h sets.
 #pragma once
 
 #include <string>
@@ -28,6 +30,11 @@ void DoorPrintPlain(std::string text, int lineEnds);
 void ShowText(const std::string& text);
 // Sends n line ends to both screens and counts them in LineCount.
 void NewLines(int n);
+// One line end that LineCount does not count (a line of a display file, a
+// line of a chat).
+void LineEndUncounted();
+// LineCount back to 0: a prompt starts a new page.
+void ResetLineCount();
 // Shows lines 1..count of the list, one per line, optionally centred; a
 // space, Ctrl-K or Ctrl-X typed meanwhile stops the list at once.
 void ShowLines(const std::vector<std::string>& lines, int centre, int count);

@@ -221,7 +221,6 @@ void InitDoor(const std::string& commandLine) {
   gDoor.InputColour = 11;
   gDoor.InactivitySeconds = 300;
   gDoor.AllKeys = AllCharacters();
-  gDoor.ValidKeys = gDoor.AllKeys;
   gDoor.FileNotFoundText = "File not found - Please report to sysop!";
   gCaller.LogonTime = TimeOfDay().substr(0, 5);
 

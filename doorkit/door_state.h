@@ -64,9 +64,10 @@ struct DoorState {
 
   // Input.
   std::string InputText;
-  std::string ValidKeys;
   std::string AllKeys;
   std::string EchoText;
+  // The door's typing colour: what the caller types shows in it unless an
+  // input is given its own, and the status line leaves its window in it.
   int InputColour = 11;
   int FilterControlKeys = 0;
   int InactivitySeconds = 300;
@@ -135,11 +136,6 @@ struct DoorState {
   int ExitQuoteColour = 0;
   std::string ReturnText;
   int ReturnTextColour = 0;
-
-  // DoorFunction's request, argument and answer.
-  std::string FunctionName;
-  std::string FunctionArg;
-  std::string FunctionResult;
 };
 
 // The caller, as the BBS's drop file describes him. Fixed-width texts are

@@ -48,11 +48,11 @@ std::string ProperName(const std::string& text) {
 
 // The More and Press-a-key prompts: one key, no line end, then the prompt
 // is erased again.
-void PromptForKey(const std::string& prompt) {
-  gDoor.LineCount = 0;
+void PromptForKey(const std::string& prompt, const std::string& keys) {
+  ResetLineCount();
   gDoor.SuppressLineEnd = 1;
   DoorPrint(prompt, 0, 0, 14);
-  DoorInput("", 0, -1, 14);
+  DoorInput("", 0, -1, 14, keys);
 }
 
 bool IsPause(std::string_view m) { return m == "@WAIT@" || m == "@MORE@"; }
@@ -61,13 +61,11 @@ bool IsPause(std::string_view m) { return m == "@WAIT@" || m == "@MORE@"; }
 
 std::string ExpandMacro(const std::string& m) {
   if (m == "@MORE@") {
-    gDoor.FunctionName = "MORE";
-    DoorFunction();
+    DoorFunction("MORE", gDoor.AllKeys);
     return "";
   }
   if (m == "@WAIT@") {
-    gDoor.FunctionName = "PRES";
-    DoorFunction();
+    DoorFunction("PRES");
     return "";
   }
   return MacroText(m);
@@ -110,14 +108,18 @@ std::string MacroText(const std::string& m) {
   return "";
 }
 
-void ShowTextAndPauses(const std::string& text) {
+void ShowTextAndPauses(const std::string& text, const std::string& moreKeys) {
   AtCodeReader reader(text);
   AtPiece piece;
   size_t from = 0;
   while (reader.Next(piece)) {
     if (piece.kind != AtKind::kMacro || !IsPause(piece.text)) continue;
     ShowText(text.substr(from, piece.begin - from));
-    ExpandMacro(std::string(piece.text));
+    if (piece.text == "@MORE@") {
+      DoorFunction("MORE", moreKeys);
+    } else {
+      DoorFunction("PRES");
+    }
     from = piece.end;
   }
   if (from == 0 || from < text.size()) ShowText(text.substr(from));
@@ -134,25 +136,23 @@ std::string PlainText(const std::string& s) {
   return out;
 }
 
-void DoorFunction() {
-  std::string request = UpperCase(gDoor.FunctionName.substr(0, 4));
-  if (request == "NAME") {
-    if (!gDoor.FunctionArg.empty()) gDoor.FunctionResult = ProperName(gDoor.FunctionArg);
-  } else if (request == "MORE") {
-    PromptForKey("More [@X0CY@X0E]es, [@X0CN@X0E]o, [@X0CC@X0E]ontinous? ");
+std::string DoorFunction(const std::string& request, const std::string& argument) {
+  const std::string kind = UpperCase(request.substr(0, 4));
+  if (kind == "NAME") return ProperName(argument);
+  if (kind == "MORE") {
+    PromptForKey("More [@X0CY@X0E]es, [@X0CN@X0E]o, [@X0CC@X0E]ontinous? ", argument);
     gDoor.InputText = UpperCase(gDoor.InputText);
     std::string answer = gDoor.InputText;
     if (answer != "Y" && answer != "N" && answer != "C") answer = "Y";
-    gDoor.FunctionResult = answer;
     EraseLine();
-  } else if (request == "PRES") {
+    return answer;
+  }
+  if (kind == "PRES") {
     // "Press any key" takes any key, whatever the last question accepted.
-    std::string validKeys = gDoor.ValidKeys;
-    gDoor.ValidKeys = gDoor.AllKeys;
-    PromptForKey("                         Press [@X0CANY KEY@X0E] to continue:");
-    gDoor.ValidKeys = validKeys;
+    PromptForKey("                         Press [@X0CANY KEY@X0E] to continue:", gDoor.AllKeys);
     EraseLine();
   }
+  return "";
 }
 
 void KeyPressed(int& flag, std::string& key) {

@@ -67,7 +67,6 @@ TEST_F(MacroTest, FixedWidthFieldsShowAtTheirFullWidth) {
 
 TEST_F(MacroTest, EmptyFirstNameShowsNothing) {
   gCaller.UserFirst = "";
-  gDoor.FunctionResult = "Y";  // the answer of an earlier More prompt
   EXPECT_EQ(ExpandMacro("@FIRST@"), "");
 }
 
@@ -87,36 +86,23 @@ TEST_F(MacroTest, ProperCaseName) {
       {"  mary ann  ", "Mary Ann"},
       {"dr. who", "Dr. who"},  // the blank after the point is the letter skipped
   };
-  for (const Case& c : cases) {
-    gDoor.FunctionName = "name";
-    gDoor.FunctionArg = c.in;
-    DoorFunction();
-    EXPECT_EQ(gDoor.FunctionResult, c.out);
-  }
-  gDoor.FunctionResult = "kept";
-  gDoor.FunctionArg = "";
-  DoorFunction();
-  EXPECT_EQ(gDoor.FunctionResult, "kept");
+  for (const Case& c : cases) EXPECT_EQ(DoorFunction("name", c.in), c.out);
+  EXPECT_EQ(DoorFunction("NAME", ""), "");
 }
 
 TEST_F(MacroTest, PressAnyKeyTakesAnyKeyWhateverTheLastQuestionAccepted) {
-  gDoor.ValidKeys = "0123456789";
   FakeType(" 5");
   EXPECT_EQ(ExpandMacro("@WAIT@"), "");
   EXPECT_EQ(FakeKeysPending(), 1);
-  EXPECT_EQ(gDoor.ValidKeys, "0123456789");
   EXPECT_EQ(Row(1), "");
 }
 
 TEST_F(MacroTest, MorePromptTakesOneKeyAndErasesItself) {
   FakeType("x");
-  gDoor.FunctionName = "MORE";
-  DoorFunction();
-  EXPECT_EQ(gDoor.FunctionResult, "Y");  // any other key counts as Y
+  EXPECT_EQ(DoorFunction("MORE", gDoor.AllKeys), "Y");  // any other key counts as Y
   EXPECT_EQ(Row(1), "");
   FakeType("c");
-  DoorFunction();
-  EXPECT_EQ(gDoor.FunctionResult, "C");
+  EXPECT_EQ(DoorFunction("MORE", gDoor.AllKeys), "C");
   EXPECT_EQ(gDoor.InputText, "C");
 }
 
