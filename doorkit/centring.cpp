@@ -5,13 +5,14 @@
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
 #include "doorkit/macros.h"
+#include "platform/video.h"
 
 namespace kv {
 
 void CentreText(const std::string& text) {
   int n = static_cast<int>(PlainText(text).size());
-  gDoor.CentreColumn = (80 - n) / 2;
-  if (80 - n < 0 && (80 - n) % 2 != 0) gDoor.CentreColumn -= 1;  // INT rounds down
+  gDoor.CentreColumn = (kScreenCols - n) / 2;
+  if (kScreenCols - n < 0 && (kScreenCols - n) % 2 != 0) gDoor.CentreColumn -= 1;  // INT rounds down
 }
 
 void FramedInput(const std::string& prompt, int length, int frameColour, int inputColour,

@@ -15,6 +15,7 @@
 #include "doorkit/sysop_chat.h"
 #include "driver/serial.h"
 #include "platform/platform.h"
+#include "platform/video.h"
 
 namespace kv {
 
@@ -94,7 +95,7 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour, 
 
   for (;;) {
     CheckCallAtInput(deadline);
-    if (chat.on == 1 && chat.wrapped == 0 && LocalColumn() == 79) {
+    if (chat.on == 1 && chat.wrapped == 0 && LocalColumn() == kScreenCols - 1) {
       ChatWrap(chat);
       continue;
     }

@@ -12,6 +12,7 @@
 #include "doorkit/door_port.h"
 #include "doorkit/door_state.h"
 #include "doorkit/macros.h"
+#include "doorkit/screen_layout.h"
 #include "doorkit/status_line.h"
 #include "driver/local_screen.h"
 #include "platform/platform.h"
@@ -217,7 +218,7 @@ void DoorPrintPlain(std::string text, int lineEnds) {
 }
 
 void NewLines(int n) {
-  if (gDoor.LineCount > 23) gDoor.LineCount = 0;
+  if (gDoor.LineCount > kCallRows) gDoor.LineCount = 0;
   if (n <= 0) return;
   std::string ends;
   for (int i = 0; i < n; ++i) {

@@ -13,6 +13,7 @@
 #include "doorkit/host_account.h"
 #include "doorkit/dropfiles/drop_files.h"
 #include "doorkit/local_login.h"
+#include "doorkit/screen_layout.h"
 #include "driver/local_screen.h"
 #include "driver/serial.h"
 #include "platform/files.h"
@@ -159,8 +160,8 @@ std::string NameInCase(const std::string& path, bool upper) {
 }  // namespace
 
 void DefineLocalWindows() {
-  WinDefine(1, 0, 1, 1, 23, 80);
-  WinDefine(2, 0, 24, 1, 25, 80);
+  WinDefine(1, 0, 1, 1, kCallRows, kScreenCols);
+  WinDefine(2, 0, kStatusTop, 1, kScreenRows, kScreenCols);
   WinAnsiOn(1);
   WinAnsiOn(2);
   gDoor.Window = 1;
