@@ -79,9 +79,7 @@ std::string MacroText(const std::string& m) {
   if (m == "@DLBYTES@") return Number(gCaller.DownBytes);
   if (m == "@DLFILES@") return Number(gCaller.DownFiles);
   if (m == "@EXPDATE@") return Field(gCaller.ExpiryDate, 20);
-  if (m == "@FIRST@") {
-    return ProperName(gCaller.UserFirst);
-  }
+  if (m == "@FIRST@") return ProperName(gCaller.UserFirst);
   if (m == "@FIRSTU@") return gCaller.UserFirst;
   if (m == "@HOMEPHONE@") return Field(gCaller.HomePhone, 13);
   if (m == "@KBLEFT@") return Number(std::floor(BytesLeft() / 1024.0));

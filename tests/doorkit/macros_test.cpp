@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "doorkit/centring.h"
+#include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
 #include "door_fixture.h"
 #include "platform/files.h"
@@ -104,6 +105,21 @@ TEST_F(MacroTest, MorePromptTakesOneKeyAndErasesItself) {
   FakeType("c");
   EXPECT_EQ(DoorFunction("MORE", gDoor.AllKeys), "C");
   EXPECT_EQ(gDoor.InputText, "C");
+}
+
+// Only the plain print (and a display file) waits at "@WAIT@" and "@MORE@";
+// ShowText and DoorPrint show nothing for them and take no key.
+TEST_F(MacroTest, OnlyThePlainPrintWaitsAtThePromptMacros) {
+  FakeType("x");
+  ShowText("a@WAIT@b");
+  DoorPrint("c@MORE@d", 0, 0, 7);
+  EXPECT_EQ(FakeKeysPending(), 1);
+  EXPECT_EQ(transcript_, "abcd");
+  DoorPrintPlain("e@WAIT@f", 0);
+  EXPECT_EQ(FakeKeysPending(), 0);
+  EXPECT_EQ(transcript_.substr(0, 5), "abcde");
+  EXPECT_NE(transcript_.find("Press [ANY KEY] to continue:"), std::string::npos);
+  EXPECT_EQ(transcript_.back(), 'f');
 }
 
 class DisplayFileTest : public DoorTest {
