@@ -57,18 +57,21 @@ void PromptForKey(const std::string& prompt, const std::string& keys) {
 
 bool IsPause(std::string_view m) { return m == "@WAIT@" || m == "@MORE@"; }
 
+// The prompt of a pause macro; the More prompt takes the keys in moreKeys.
+void PauseAt(std::string_view m, const std::string& moreKeys) {
+  if (m == "@MORE@") {
+    DoorFunction("MORE", moreKeys);
+  } else {
+    DoorFunction("PRES");
+  }
+}
+
 }  // namespace
 
 std::string ExpandMacro(const std::string& m) {
-  if (m == "@MORE@") {
-    DoorFunction("MORE", gDoor.AllKeys);
-    return "";
-  }
-  if (m == "@WAIT@") {
-    DoorFunction("PRES");
-    return "";
-  }
-  return MacroText(m);
+  if (!IsPause(m)) return MacroText(m);
+  PauseAt(m, gDoor.AllKeys);
+  return "";
 }
 
 std::string MacroText(const std::string& m) {
@@ -113,11 +116,7 @@ void ShowTextAndPauses(const std::string& text, const std::string& moreKeys) {
   while (reader.Next(piece)) {
     if (piece.kind != AtKind::kMacro || !IsPause(piece.text)) continue;
     ShowText(text.substr(from, piece.begin - from));
-    if (piece.text == "@MORE@") {
-      DoorFunction("MORE", moreKeys);
-    } else {
-      DoorFunction("PRES");
-    }
+    PauseAt(piece.text, moreKeys);
     from = piece.end;
   }
   if (from == 0 || from < text.size()) ShowText(text.substr(from));
