@@ -21,6 +21,7 @@
 #include "maint/run_maintenance.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/video.h"
 #include "report/bank_report.h"
 
 namespace kv {
@@ -100,7 +101,7 @@ void ScanSwitches(const std::vector<std::string>& words) {
 }
 
 void RunDoor(const std::string& commandLine) {
-  WinDefine(1, 0, 1, 1, 25, 80);
+  WinDefine(1, 0, 1, 1, kScreenRows, kScreenCols);
   gDoor.Window = 1;
   std::vector<std::string> words = SplitWords(commandLine);
   if (words.empty()) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bank/record_reuse.h"
+#include "doorkit/call_guard.h"
 #include "doorkit/call_watch.h"
 #include "doorkit/caller_text.h"
 #include "doorkit/door_exit.h"
@@ -118,7 +119,7 @@ void WaitForLock(RecordFile& file, int32_t n) {
   for (int looks = 1;; ++looks) {
     if (file.LockWithin(n, kLockLookMs)) return;
     const double waited = looks * kLockLookMs / 1000.0;
-    WatchCallWhileWaiting(waited, false);
+    CheckCallWhileWaiting(waited);
     if (waited >= gBank.LongestLockWait) LockHeldTooLong(file.name());
   }
 }

@@ -3,6 +3,7 @@
 
 #include "bank/account_file.h"
 
+#include "doorkit/call_guard.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
@@ -11,8 +12,7 @@
 namespace kv {
 
 bool AskAmount(const std::string& prompt, const std::string& cancelText, double& amount) {
-  gDoor.ValidKeys = "0123456789";
-  DoorInput(prompt, 0, 3, 14);
+  DoorInput(prompt, 0, 3, 14, "0123456789");
   amount = TextValue(gDoor.InputText);
   if (gDoor.InputText.empty() || gDoor.InputText == " " || amount == 0) {
     DoorPrint(cancelText, 0, 1, 12);
@@ -39,6 +39,8 @@ bool TakeAmount(const AmountCheck& check, const std::function<void(Account&)>& t
 }
 
 void ConfirmAmount(const std::string& text) {
+  // The minutes just moved may bring a time warning: it comes first.
+  CheckCall();
   DoorPrint(text, 0, 1, 15);
   NewLines(2);
   DoorPrintPlain("@WAIT@", 1);

@@ -12,8 +12,7 @@ namespace kv {
 
 int16_t AskNumber(const std::string& prompt, int digits, int colour,
                   const std::string& validKeys) {
-  gDoor.ValidKeys = validKeys;
-  DoorInput(prompt, 0, digits, colour);
+  DoorInput(prompt, 0, digits, colour, validKeys);
   // At most four digits: the value always fits.
   return static_cast<int16_t>(TextValue(gDoor.InputText));
 }

@@ -10,6 +10,7 @@
 #include "driver/local_screen.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/video.h"
 
 namespace kv {
 
@@ -30,7 +31,7 @@ void ErrorHandler(const BasicError& error) {
   const int number = error.number;
   const std::string cause = std::string(ErrorMeaning(number)) + ": " + HarmlessText(error.what());
   int row = 0, column = 0;
-  if (WinGetCursor(1, row, column) != 0) WinDefine(1, 0, 1, 1, 25, 80);
+  if (WinGetCursor(1, row, column) != 0) WinDefine(1, 0, 1, 1, kScreenRows, kScreenCols);
   gDoor.Window = 1;
   // The texts start on a line of their own, also after a half-written one.
   if (LocalColumn() > 1) LocalWrite("", 1);

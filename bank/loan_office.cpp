@@ -14,6 +14,7 @@
 #include "bank/bank_state.h"
 #include "bank/limits.h"
 #include "bank/statement.h"
+#include "doorkit/call_guard.h"
 #include "doorkit/call_time.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
@@ -42,8 +43,7 @@ void Heading() {
 int16_t PayBack(int16_t Account::*debt, const std::function<double(double)>& pay) {
   for (;;) {
     NewLines(2);
-    gDoor.ValidKeys = "0123456789";
-    DoorInput("How much of your debt will you pay off? ", 0, 3, 7);
+    DoorInput("How much of your debt will you pay off? ", 0, 3, 7, "0123456789");
     if (gDoor.InputText.empty()) continue;
     const double p = TextValue(gDoor.InputText);
     int16_t paid = 0;
@@ -80,6 +80,7 @@ void PayTimeLoan() {
     AdjustTime(taken);
     return -static_cast<double>(taken);
   });
+  CheckCall();  // the minutes paid may bring a time warning: it comes first
   if (gBank.Acct.TimeLoan > 0) {
     DoorPrint("You payed @X0A" + PaidText(paid) + "@X0Fminutes of your debt, leaving @X0A" +
                   NumberText(gBank.Acct.TimeLoan) + "@X0Fmin. left to be paid.",
@@ -163,8 +164,11 @@ void Borrow(int kind) {
     if (minutes) {
       float given = l;
       AdjustTime(given);
-      DoorPrint("You now have@X0A" + NumberText(l + gDoor.TimeLeft) + "@X0F minutes on hand.", 0, 1,
-                15);
+      // TimeLeft still holds the minutes before the loan; a time warning
+      // the loan brings comes first.
+      const std::string told = "You now have@X0A" + NumberText(l + gDoor.TimeLeft) + "@X0F minutes on hand.";
+      CheckCall();
+      DoorPrint(told, 0, 1, 15);
     } else {
       gBank.KiloLeft = static_cast<int16_t>(gBank.KiloLeft + l);
       HostKilobytesMoved(l);
@@ -187,8 +191,7 @@ bool OfferLoan() {
             0, 1, 13);
   DoorPrint(Rule(64), 0, 1, 12);
   NewLines(2);
-  gDoor.ValidKeys = "TKtk";
-  DoorInput("Request a loan of Time or Kilobytes, (T/K)? ", 0, 1, 7);
+  DoorInput("Request a loan of Time or Kilobytes, (T/K)? ", 0, 1, 7, "TKtk");
   if (gDoor.InputText.empty()) return false;
   Borrow(UpperCase(gDoor.InputText) == "T" ? 1 : 0);
   return true;

@@ -175,8 +175,7 @@ bool Serve(const std::string& answer) {
   } else if (answer == "Q") {
     ReturnToBbs();
   } else if (answer == "?") {
-    gDoor.ValidKeys = "YyNnCc";
-    ShowFile(DocumentPath("KVHELP.ASC"), 1, 1);
+    ShowFile(DocumentPath("KVHELP.ASC"), 1, 1, "YyNnCc");
   } else if (answer == "/") {
     AboutScreen();
   } else if (answer == "L") {
@@ -206,8 +205,7 @@ void MainMenu() {
     DrawMenu();
     for (;;) {
       NewLines(1);
-      gDoor.ValidKeys = "AaDdWwTtKkSsQqLlVv?!/";
-      DoorInput("@X07(" + TrimmedNumber(gDoor.TimeLeft) + " Min. Left) @X0BWhat? ", 0, 2, 10);
+      DoorInput("@X07(" + TrimmedNumber(gDoor.TimeLeft) + " Min. Left) @X0BWhat? ", 0, 2, 10, "AaDdWwTtKkSsQqLlVv?!/");
       if (Serve(UpperCase(gDoor.InputText))) break;
     }
   }

@@ -46,8 +46,7 @@ void Deliver(const std::string& text, int16_t recipient) {
 // lists the accounts. False when the caller pressed Enter alone.
 bool AskRecipient(int16_t& recipient) {
   for (;;) {
-    gDoor.ValidKeys = "0123456789";
-    DoorInput("ACCOUNT NUMBER to send your message to (0=LIST)? ", 0, 3, 13);
+    DoorInput("ACCOUNT NUMBER to send your message to (0=LIST)? ", 0, 3, 13, "0123456789");
     if (gDoor.InputText.empty()) return false;
     double number = RoundHalfEven(TextValue(gDoor.InputText));
     if (number > AccountsOnDisk() || number < 0) continue;
@@ -71,10 +70,7 @@ void NoteDialogue(int16_t& recipient) {
 
   NewLines(2);
   DoorPrint("Enter your note below, 70 characters max.", 0, 1, 9);
-  gDoor.ValidKeys = AllCharacters();
-  gDoor.InputColour = 11;
-  FramedInput(" ", kNoteTextWidth, 14, 11);
-  gDoor.InputColour = 15;
+  FramedInput(" ", kNoteTextWidth, 14, 11, AllCharacters(), 11);
   const std::string text = TypedNoteText(gDoor.InputText);
 
   if (!DeliverToAccount(text, recipient)) {

@@ -16,6 +16,7 @@
 #include "bank/loan_office.h"
 #include "bank/record_reuse.h"
 #include "bank/transfer_notes.h"
+#include "doorkit/call_guard.h"
 #include "doorkit/call_time.h"
 #include "doorkit/caller_text.h"
 #include "doorkit/door_exit.h"
@@ -255,6 +256,7 @@ void CollectLoan() {
   });
   if (done == Collected::kNothing) return;
   ClearScreen();
+  CheckCall();  // the minutes collected may bring a time warning: it comes first
   LoanOfficeTitle();
   NewLines(1);
   DoorPrint("Ahhh.. Looks like you OWE US!", 0, 1, 15);
@@ -274,7 +276,8 @@ void CollectLoan() {
       DoorPrint("You now owe us" + NumberText(gBank.Acct.KiloLoan) + " kilobytes!", 0, 1, 14);
       break;
   }
-  DoorPrint("@WAIT@", 0, 1, 14);
+  DoorPrint("", 0, 0, 14);
+  DoorPrintPlain("@WAIT@", 1);
 }
 
 }  // namespace

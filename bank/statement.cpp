@@ -101,8 +101,7 @@ void ListAccounts() {
   bool continuous = false;
   for (int r = 1; r <= records; ++r) {
     if (r % 22 == 0 && !continuous) {
-      gDoor.ValidKeys = "YNCync";
-      DoorInput("More? [@X0EY@X0F]es, [@X0EN@X0F]o, [@X0EC@X0F]ontinuous: ", 0, 1, 15);
+      DoorInput("More? [@X0EY@X0F]es, [@X0EN@X0F]o, [@X0EC@X0F]ontinuous: ", 0, 1, 15, "YNCync");
       std::string answer = gDoor.InputText.substr(0, 1);
       if (answer == "C" || answer == "c") {
         continuous = true;

@@ -82,9 +82,8 @@ void EditLoans() {
 void DeleteAccount() {
   const int16_t u = PickAccount("Delete which user #? ", 14);
   if (u == 0) return;
-  gDoor.ValidKeys = kKeys;
   DoorInput("Are you sure you want to delete " + NameOf(gBank.Acct) + "'s account (Y/N)? ", 0, 1,
-            12);
+            12, kKeys);
   if (UpperCase(gDoor.InputText) == "Y") {
     SetFields(u, [](Account& r) { r.AcctName = FitText("DELETED", kAcctNameWidth); });
     FreeNotesTo(u);  // no later holder of the record reads them
@@ -102,8 +101,7 @@ void ViewMessages() {
   bool continuous = false;
   for (int32_t n = 1; n <= gBank.NumNotes; ++n) {
     if (n % 22 == 0 && !continuous) {
-      gDoor.ValidKeys = kKeys;
-      DoorInput("More? [@X0EY@X0F]es, [@X0EN@X0F]o, [@X0EC@X0F]ontinuous: ", 0, 1, 15);
+      DoorInput("More? [@X0EY@X0F]es, [@X0EN@X0F]o, [@X0EC@X0F]ontinuous: ", 0, 1, 15, kKeys);
       const std::string answer = UpperCase(gDoor.InputText);
       if (answer == "C") {
         continuous = true;
@@ -153,8 +151,7 @@ void SysopMenu() {
     NewLines(2);
     ShowLines(lines, 0, 7);
     NewLines(2);
-    gDoor.ValidKeys = kKeys;
-    DoorInput("Do What [ENTER=quit]? ", 0, 1, 10);
+    DoorInput("Do What [ENTER=quit]? ", 0, 1, 10, kKeys);
     const std::string answer = gDoor.InputText;
     if (answer == "1") {
       ListAccounts();

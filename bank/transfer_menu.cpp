@@ -189,8 +189,7 @@ void TransferMenu(int kind) {
     NewLines(1);
     ShowLines(lines, 0, 3);
     NewLines(2);
-    gDoor.ValidKeys = "123";
-    DoorInput("Which one, [ENTER] quits? ", 0, 1, 7);
+    DoorInput("Which one, [ENTER] quits? ", 0, 1, 7, "123");
     const std::string answer = gDoor.InputText;
     if (answer == "1") {
       if (Gift(kind, t)) return;

@@ -27,7 +27,6 @@ int main(int argc, char** argv) {
   try {
     kv::DefineLocalWindows();
     kv::gDoor.AllKeys = kv::AllCharacters();
-    kv::gDoor.ValidKeys = kv::gDoor.AllKeys;
     kv::gDoor.DoorName = "Kelvane";
     kv::gDoor.DoorVersion = "bench";
     kv::gDoor.BaudRate = 19200;

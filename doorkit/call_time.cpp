@@ -3,10 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
-#include "doorkit/door_exit.h"
-#include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
 #include "doorkit/host_account.h"
 #include "platform/platform.h"
@@ -32,6 +29,11 @@ float MinutesLeft() {
   return static_cast<float>(left);
 }
 
+float NoteTimeLeft() {
+  gDoor.TimeLeft = MinutesLeft();
+  return gDoor.TimeLeft;
+}
+
 float MinutesToHandBack() { return MinutesLeft() + std::max(0.0f, gCaller.StartMinutes - HeldStartMinutes()); }
 
 void AdjustTime(float& minutes) {
@@ -54,42 +56,6 @@ void CreditElapsed(double startSecond) {
   float d = std::floor(static_cast<float>((now - startSecond) / 60.0));
   gDoor.EndMinute += d;
   gDoor.TimeAdjusted += d;
-}
-
-namespace {
-
-// The colours in use when a warning interrupts a print or an input: the
-// warning's red is not left on for the text and keys that follow.
-void SelectColoursAgain(int fg, int bg) {
-  std::string seq;
-  SelectColour(seq, fg, bg);
-  SendRemote(seq);
-}
-
-void Warn(int minutes, const char* text, float left) {
-  if (gDoor.LastWarning != minutes && left == static_cast<float>(minutes)) {
-    const int fg = gDoor.CurrentFg, bg = gDoor.CurrentBg;
-    gDoor.TimeCheckFlag = "N";
-    NewLines(1);
-    DoorPrint(text, 1, 1, 12);
-    gDoor.LastWarning = minutes;
-    SelectColoursAgain(fg, bg);
-  }
-}
-
-}  // namespace
-
-void TimeWarnings(float left) {
-  Warn(5, "You have 5 minutes remaining.", left);
-  Warn(3, "You have 3 minutes remaining.", left);
-  Warn(1, "You have 1 minute remaining.", left);
-  if (gDoor.LastWarning != 99 && left <= 0) {
-    NewLines(2);
-    gDoor.TimeCheckFlag = "N";
-    gDoor.LastWarning = 99;
-    DoorPrint("Sorry, but your time is up!", 1, 1, 12);
-    ExitDoor();
-  }
 }
 
 }  // namespace kv

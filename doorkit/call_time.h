@@ -1,7 +1,8 @@
 // The caller's time budget, held as the minute of the day at which the call
-// must end (EndMinute), so that no timer runs: every print and every pass of
-// the input loop recomputes the minutes left from the clock. Owns EndMinute,
-// TimeAdjusted, LastWarning, TimeCheckFlag and the call clock of DoorState.
+// must end (EndMinute), so that no timer runs: every print and every check
+// of the call recomputes the minutes left from the clock. Owns EndMinute,
+// TimeAdjusted, TimeLeft and the call clock of DoorState; the start of the
+// call (door_startup.cpp) gives the first three their first values.
 //
 // The call clock: every length of time (minutes left, deadlines, pauses,
 // a chat's minutes, the minutes spent in the door) is measured on the time
@@ -28,8 +29,8 @@ float MinutesToHandBack();
 void AdjustTime(float& minutes);
 // Gives back the whole minutes elapsed since startSecond (of the day).
 void CreditElapsed(double startSecond);
-// The 5, 3 and 1-minute warnings, and the end of the call at 0.
-void TimeWarnings(float left);
+// The minutes left, kept in TimeLeft as the figure the door shows.
+float NoteTimeLeft();
 // Seconds since midnight on the call clock, with fraction; it goes on past
 // 86400 after midnight rather than wrap.
 double CallClock();

@@ -1,9 +1,13 @@
-// Watching the call while the door waits on something other than the
-// caller's keys: a lock another node or program holds, or room on the
-// line of a caller who has stopped reading. Such a wait must not keep the
-// node: it gives way, within a second, to what would end the call at a
-// prompt. Owns nothing; reads the call's state in DoorState.
+// Watching the line while output waits for room on it: a caller who has
+// hung up, or stopped reading, must not keep the node. Such a wait lies
+// inside printing, so it never ends the call itself: when it may go on no
+// longer, the line is given up (the reason shown locally, local mode from
+// there on, the port closed so that nothing more waits for it), the print
+// goes on locally, and the next check of the call (call_guard.h) ends it.
+// Owns nothing; reads the call's state in DoorState.
 #pragma once
+
+#include <string>
 
 namespace kv {
 
@@ -11,12 +15,17 @@ namespace kv {
 // has none, and its waits watch nothing of a caller.
 bool CallUnderway();
 
-// Ends the call when it may wait no longer, and returns otherwise: the
-// caller's hang-up or the board's SIGHUP/SIGTERM through the carrier-loss
-// steps; no time left through the time warnings; waitedSeconds at or past
-// the keyboard time-out as the time-out does. With forTheLine the wait is
-// for room on the line itself, so the line is given up first (nothing more
-// is sent to a caller who reads nothing) and the reason is shown locally.
-void WatchCallWhileWaiting(double waitedSeconds, bool forTheLine);
+// Gives the line up when the caller has hung up (or the board sent SIGHUP
+// or SIGTERM), when no time is left, or when waitedSeconds has reached the
+// keyboard time-out; returns at once otherwise.
+void WatchLineWhileWaiting(double waitedSeconds);
+
+// The line is lost: why is shown locally, the door goes on in local mode
+// (nothing more is sent to the caller) and LineGivenUp is true from here on.
+void LoseLine(const std::string& why);
+
+// True once the line is lost: given up here or its carrier gone. The call
+// ends at the next check.
+bool LineGivenUp();
 
 }  // namespace kv

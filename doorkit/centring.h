@@ -5,9 +5,14 @@
 
 #include <string>
 
+#include "doorkit/door_state.h"
+
 namespace kv {
 
 void CentreText(const std::string& text);
-void FramedInput(const std::string& prompt, int length, int frameColour, int inputColour);
+// The frame in frameColour, then DoorInput of at most length characters
+// with the prompt in inputColour, taking validKeys, typed in typingColour.
+void FramedInput(const std::string& prompt, int length, int frameColour, int inputColour,
+                 const std::string& validKeys = AllCharacters(), int typingColour = -1);
 
 }  // namespace kv

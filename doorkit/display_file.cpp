@@ -2,6 +2,7 @@
 // macros, paged every 24 lines.
 #include <string>
 
+#include "doorkit/call_guard.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_port.h"
 #include "doorkit/door_startup.h"
@@ -18,7 +19,7 @@ bool StopKey(const std::string& key) { return key == " " || key == "\x0b" || key
 
 }  // namespace
 
-void ShowFile(const std::string& name, int paging, int pressAtEnd) {
+void ShowFile(const std::string& name, int paging, int pressAtEnd, const std::string& moreKeys) {
   if (FileExists(name) != -1) {
     DoorPrint(gDoor.FileNotFoundText.empty() ? "File not found - Please report to sysop!"
                                              : gDoor.FileNotFoundText,
@@ -30,9 +31,10 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd) {
     int counter = 0;
     bool stop = false;
     while (!stop && !file.AtEnd()) {
-      ShowText(file.ReadLine());
-      gDoor.LineCount -= 1;
-      NewLines(1);
+      // A hang-up ends a long display at the line it reaches.
+      CheckCarrier();
+      ShowTextAndPauses(file.ReadLine(), moreKeys);
+      LineEndUncounted();
 
       int waiting = 0;
       RemoteWaiting(waiting);
@@ -47,9 +49,8 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd) {
 
       if (++counter == 24) {
         if (paging == 1) {
-          gDoor.FunctionName = "MORE";
-          DoorFunction();
-          counter = gDoor.FunctionResult == "C" ? 25 : gDoor.FunctionResult == "N" ? -1 : 0;
+          const std::string answer = DoorFunction("MORE", moreKeys);
+          counter = answer == "C" ? 25 : answer == "N" ? -1 : 0;
         } else {
           counter = 25;
         }
@@ -59,8 +60,7 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd) {
     file.Close();
   }
   if (pressAtEnd == 1) {
-    gDoor.FunctionName = "PRES";
-    DoorFunction();
+    DoorFunction("PRES");
   }
 }
 

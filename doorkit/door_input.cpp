@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "doorkit/call_guard.h"
 #include "doorkit/call_time.h"
-#include "doorkit/door_exit.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_port.h"
 #include "doorkit/door_state.h"
@@ -15,6 +15,7 @@
 #include "doorkit/sysop_chat.h"
 #include "driver/serial.h"
 #include "platform/platform.h"
+#include "platform/video.h"
 
 namespace kv {
 
@@ -24,13 +25,6 @@ constexpr int kDay = 86400;
 constexpr int kCarrierCheckMs = 200;  // longest sleep of a pause between carrier tests
 
 bool RemoteMode() { return gDoor.BaudRate != 1; }
-
-// True once the clock has reached the deadline. The deadline is kept within
-// the day, so an input begun just before midnight still times out.
-bool DeadlineReached(int now, int deadline) {
-  int past = ((now - deadline) % kDay + kDay) % kDay;
-  return past < kDay / 2;
-}
 
 // Milliseconds until the next moment the loop must act on by itself: the
 // next minute (minutes left and the clock on the status line change then)
@@ -51,13 +45,28 @@ void SelectInputColour(int colour) {
   SendRemote(seq);
 }
 
-void ShowPrompt(const std::string& prompt, int lineEnds, int colour) {
-  gDoor.LineCount = 0;
+void ShowPrompt(const std::string& prompt, int lineEnds, int colour, int typing) {
+  ResetLineCount();
   DoorPrint(prompt, 0, 0, colour);
   if (lineEnds > 0) NewLines(lineEnds);
-  DoorPrint(CallerText(gDoor.InputText), 0, 0, gDoor.InputColour);
-  SelectInputColour(gDoor.InputColour);
+  DoorPrint(CallerText(gDoor.InputText), 0, 0, typing);
+  SelectInputColour(typing);
 }
+
+// The door's typing colour made an input's own for as long as it lasts.
+class TypingColour {
+ public:
+  explicit TypingColour(int colour) : saved_(gDoor.InputColour) {
+    if (colour >= 0) gDoor.InputColour = colour;
+  }
+  ~TypingColour() { gDoor.InputColour = saved_; }
+  TypingColour(const TypingColour&) = delete;
+  TypingColour& operator=(const TypingColour&) = delete;
+  int colour() const { return gDoor.InputColour; }
+
+ private:
+  int saved_;
+};
 
 // Ends a line of input: a line end unless the caller asked for none.
 void FinishLine() {
@@ -69,7 +78,9 @@ const std::string kF10 = std::string(1, '\0') + static_cast<char>(68);
 
 }  // namespace
 
-void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) {
+void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour, const std::string& validKeys,
+               int typingColour) {
+  const TypingColour typing(typingColour);
   int deadline = NewDeadline();
   ChatState chat;
   std::string shownClock;
@@ -79,18 +90,12 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
     ChatStart(chat, maxLen);
   } else {
     gDoor.InputText.clear();
-    ShowPrompt(prompt, lineEnds, colour);
+    ShowPrompt(prompt, lineEnds, colour, typing.colour());
   }
 
   for (;;) {
-    if (!RemoteMode() && CarrierPresent() == 0) CarrierLoss();
-    gDoor.TimeLeft = MinutesLeft();
-    if (gDoor.TimeLeft < 7) TimeWarnings(gDoor.TimeLeft);
-    if (DeadlineReached(WholeSeconds(), deadline)) {
-      DoorPrint("Sorry, but your keyboard time has expired!", 1, 1, 12);
-      ExitDoor();
-    }
-    if (chat.on == 1 && chat.wrapped == 0 && LocalColumn() == 79) {
+    CheckCallAtInput(deadline);
+    if (chat.on == 1 && chat.wrapped == 0 && LocalColumn() == kScreenCols - 1) {
       ChatWrap(chat);
       continue;
     }
@@ -113,7 +118,7 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
     if (key == "\x1b" && chat.on == 1) {
       ChatEnd(chat, maxLen);
       if (lineEnds == 5) return;
-      ShowPrompt(prompt, lineEnds, colour);
+      ShowPrompt(prompt, lineEnds, colour, typing.colour());
       continue;
     }
     bool fromCaller = false;
@@ -134,8 +139,7 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
       if (chat.on == 1) {
         chat.wrapped = 0;
         gDoor.InputText.clear();
-        gDoor.LineCount -= 1;
-        NewLines(1);
+        LineEndUncounted();
         continue;
       }
       FinishLine();
@@ -145,7 +149,8 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
       EraseLastChar(gDoor.InputText);
       continue;
     }
-    if (gDoor.ValidKeys.find(static_cast<char>(c)) == std::string::npos) continue;
+    const std::string& keys = chat.on == 1 ? gDoor.AllKeys : validKeys;
+    if (keys.find(static_cast<char>(c)) == std::string::npos) continue;
     if (maxLen == -1) {
       gDoor.InputText = key;
       EchoKey(key);
@@ -155,7 +160,7 @@ void DoorInput(const std::string& prompt, int lineEnds, int maxLen, int colour) 
     if (maxLen > 0 && static_cast<int>(gDoor.InputText.size()) >= maxLen) continue;
     gDoor.InputText += key;
     if (chat.on == 1) {
-      SelectInputColour(fromCaller ? gDoor.InputColour : 10);
+      SelectInputColour(fromCaller ? typing.colour() : 10);
       chat.wrapped = 0;
     }
     deadline = NewDeadline();
@@ -183,19 +188,24 @@ int CarrierPresent() {
   return status.carrierDetect;
 }
 
-void Pause(int seconds) {
+bool PauseWhileCarrier(int seconds) {
   // Whole seconds of the call clock, which neither jumps nor wraps.
   const double end = std::floor(CallClock()) + seconds;
   for (;;) {
     double now = CallClock();
-    if (std::floor(now) >= end) break;
-    if (CarrierPresent() == 0) CarrierLoss();
+    if (std::floor(now) >= end) return true;
+    if (CarrierPresent() == 0) return false;
     // Sleep to the next second, in slices short enough that a hang-up is
     // seen at once.
     double frac = now - std::floor(now);
     int toNextSecond = static_cast<int>(std::ceil((1.0 - frac) * 1000.0));
     SleepMs(std::clamp(toNextSecond, 1, kCarrierCheckMs));
   }
+}
+
+void Pause(int seconds) {
+  CheckCarrier();
+  if (!PauseWhileCarrier(seconds)) CheckCarrier();
 }
 
 void EchoKey(const std::string& key) {

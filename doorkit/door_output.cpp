@@ -4,14 +4,15 @@
 
 #include <algorithm>
 
+#include "doorkit/at_codes.h"
 #include "doorkit/call_time.h"
 #include "doorkit/caller_text.h"
 #include "doorkit/centring.h"
-#include "doorkit/door_exit.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_port.h"
 #include "doorkit/door_state.h"
 #include "doorkit/macros.h"
+#include "doorkit/screen_layout.h"
 #include "doorkit/status_line.h"
 #include "driver/local_screen.h"
 #include "platform/platform.h"
@@ -24,16 +25,8 @@ std::string* gTranscript = nullptr;
 
 bool RemoteMode() { return gDoor.BaudRate != 1; }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 0;
-}
-
 // What one ShowText sends the caller, handed to the port in one piece: its
-// ordinary characters and colour sequences, in order. A colour code still
-// checks the carrier as it is queued, as SendRemote would.
+// ordinary characters and colour sequences, in order.
 struct RemoteText {
   std::string bytes;
 
@@ -41,9 +34,7 @@ struct RemoteText {
     if (RemoteMode()) bytes += run;
   }
   void Sequence(const std::string& sequence) {
-    if (!RemoteMode()) return;
-    if (CarrierPresent() == 0) CarrierLoss();
-    bytes += sequence;
+    if (RemoteMode()) bytes += sequence;
   }
   void Send() {
     if (!bytes.empty()) RemoteWrite(bytes);
@@ -66,6 +57,48 @@ void ApplyCentring(std::string& text) {
   int spaces = std::max(0, gDoor.CentreColumn - LocalColumn());
   text.insert(0, static_cast<size_t>(spaces), ' ');
   gDoor.CentreColumn = 0;
+}
+
+// Acts on one code of a shown text: a colour, blink, inverse or normal
+// code, or a macro.
+void ShowCode(const AtPiece& piece, RemoteText& remote) {
+  // Blink, inverse and normal go to ANSI callers only (not to AVATAR
+  // ones); the local colour changes whatever the caller has.
+  const bool ansi = gDoor.AnsiOn == 1;
+  switch (piece.kind) {
+    case AtKind::kBlink:
+      if (ansi) remote.Sequence("\x1b[5m");
+      if (ansi) gDoor.BlinkSent = 1;
+      SetLocalColour(gDoor.CurrentFg + 16, gDoor.CurrentBg);
+      break;
+    case AtKind::kInverse:
+      if (ansi) remote.Sequence("\x1b[7m");
+      SetLocalColour(gDoor.CurrentBg, gDoor.CurrentFg & 7);
+      break;
+    case AtKind::kNormal:
+      if (ansi) remote.Sequence("\x1b[0m");
+      if (ansi) gDoor.BlinkSent = 0;
+      SetLocalColour(gDoor.CurrentFg, gDoor.CurrentBg);
+      break;
+    case AtKind::kColour: {
+      std::string seq;
+      SelectColour(seq, piece.fg, piece.bg);
+      remote.Sequence(seq);
+      break;
+    }
+    case AtKind::kMacro: {
+      // A macro may print, ask or clear the screen itself: what came
+      // before it goes to the caller first. It may also bring a caller's
+      // field (a name, a city): its control bytes are made harmless too.
+      remote.Send();
+      std::string expansion = HarmlessText(MacroText(std::string(piece.text)));
+      SendRemote(expansion);
+      LocalWrite(expansion, 0);
+      break;
+    }
+    default:
+      break;  // a doubled or lone "@" shows nothing
+  }
 }
 
 }  // namespace
@@ -141,85 +174,31 @@ void SelectColour(std::string& sequence, int fg, int bg) {
 }
 
 void SendRemote(const std::string& text) {
-  if (!RemoteMode()) return;
-  if (CarrierPresent() == 0) CarrierLoss();
-  RemoteWrite(text);
+  if (RemoteMode()) RemoteWrite(text);
 }
 
 void ShowText(const std::string& text) {
   StatusLine();
   std::string run;
   RemoteText remote;
-  size_t n = text.size();
-  if (RemoteMode()) remote.bytes.reserve(n + n / 2 + 16);  // room for the colour sequences
-  size_t i = 0;
-  size_t callerAt = text.find(kCallerTextStart);  // the next caller's text
-  while (i < n) {
-    char c = text[i];
-    if (c == kCallerTextStart) {
-      // A caller's own text: shown as it reads, nothing in it interpreted.
-      size_t end = text.find(kCallerTextEnd, i + 1);
-      if (end == std::string::npos) end = n;
-      run += HarmlessText(text.substr(i + 1, end - i - 1));
-      i = end + 1;
+  if (RemoteMode()) remote.bytes.reserve(text.size() + text.size() / 2 + 16);  // room for the colour sequences
+  AtCodeReader reader(text);
+  AtPiece piece;
+  while (reader.Next(piece)) {
+    if (piece.kind == AtKind::kText) {
+      run.append(piece.text);  // the run up to the next code, in one piece
       continue;
     }
-    if (c != '@') {
-      // The run of ordinary characters up to the next code, in one piece.
-      if (callerAt < i) callerAt = text.find(kCallerTextStart, i);
-      size_t stop = std::min({text.find('@', i + 1), callerAt, n});
-      run.append(text, i, stop - i);
-      i = stop;
+    if (piece.kind == AtKind::kCallerText) {
+      // A caller's own text: shown as it reads, nothing in it interpreted.
+      run += HarmlessText(std::string(piece.text));
       continue;
     }
     SendCharacters(run, remote);
-    char next = i + 1 < n ? text[i + 1] : '\0';
-    if (next == 'X' && i + 2 < n && (text[i + 2] == 'b' || text[i + 2] == 'i' || text[i + 2] == 'n')) {
-      // Blink, inverse and normal go to ANSI callers only (not to AVATAR
-      // ones); the local colour changes whatever the caller has.
-      char kind = text[i + 2];
-      bool ansi = gDoor.AnsiOn == 1;
-      if (kind == 'b') {
-        if (ansi) remote.Sequence("\x1b[5m");
-        if (ansi) gDoor.BlinkSent = 1;
-        SetLocalColour(gDoor.CurrentFg + 16, gDoor.CurrentBg);
-      } else if (kind == 'i') {
-        if (ansi) remote.Sequence("\x1b[7m");
-        SetLocalColour(gDoor.CurrentBg, gDoor.CurrentFg & 7);
-      } else {
-        if (ansi) remote.Sequence("\x1b[0m");
-        if (ansi) gDoor.BlinkSent = 0;
-        SetLocalColour(gDoor.CurrentFg, gDoor.CurrentBg);
-      }
-      i += 3;
-    } else if (next == 'X') {
-      int bg = i + 2 < n ? HexDigit(text[i + 2]) : 0;
-      int fg = i + 3 < n ? HexDigit(text[i + 3]) : 0;
-      std::string seq;
-      SelectColour(seq, fg, bg);
-      remote.Sequence(seq);
-      i += 4;
-    } else if (next == '@') {
-      i += 2;
-    } else {
-      size_t close = text.find('@', i + 1);
-      if (close == std::string::npos) {
-        i += 2;  // a lone "@" and the character after it show nothing
-      } else {
-        // A macro may print, ask or clear the screen itself: what came
-        // before it goes to the caller first. It may also bring a caller's
-        // field (a name, a city): its control bytes are made harmless too.
-        remote.Send();
-        std::string expansion = HarmlessText(ExpandMacro(text.substr(i, close - i + 1)));
-        SendRemote(expansion);
-        LocalWrite(expansion, 0);
-        i = close + 1;
-      }
-    }
+    ShowCode(piece, remote);
   }
   SendCharacters(run, remote);
   remote.Send();
-  if (RemoteMode() && CarrierPresent() == 0) CarrierLoss();
 }
 
 void DoorPrint(std::string text, int beep, int lineEnds, int colour) {
@@ -227,12 +206,7 @@ void DoorPrint(std::string text, int beep, int lineEnds, int colour) {
   SelectColour(seq, colour, gDoor.CurrentBg);
   SendRemote(seq);
   ApplyCentring(text);
-  if (gDoor.TimeCheckFlag != "N") {
-    gDoor.TimeLeft = MinutesLeft();
-    TimeWarnings(gDoor.TimeLeft);
-  } else {
-    gDoor.TimeCheckFlag = "Y";
-  }
+  NoteTimeLeft();
   ShowText(text);
   if (beep == 1) Beep();
   if (lineEnds > 0) NewLines(lineEnds);
@@ -240,22 +214,28 @@ void DoorPrint(std::string text, int beep, int lineEnds, int colour) {
 
 void DoorPrintPlain(std::string text, int lineEnds) {
   ApplyCentring(text);
-  ShowText(text);
+  ShowTextAndPauses(text);
   if (lineEnds > 0) NewLines(lineEnds);
 }
 
 void NewLines(int n) {
-  if (gDoor.LineCount > 23) gDoor.LineCount = 0;
+  if (gDoor.LineCount > kCallRows) gDoor.LineCount = 0;
   if (n <= 0) return;
   std::string ends;
   for (int i = 0; i < n; ++i) {
     LocalWrite("", 1);
-    if (i == 0 && RemoteMode() && CarrierPresent() == 0) CarrierLoss();
     ends += "\r\n";
   }
   RemoteWrite(ends);  // the n line ends in one piece
   gDoor.LineCount += n;
 }
+
+void LineEndUncounted() {
+  gDoor.LineCount -= 1;
+  NewLines(1);
+}
+
+void ResetLineCount() { gDoor.LineCount = 0; }
 
 void ShowLines(const std::vector<std::string>& lines, int centre, int count) {
   int last = std::min<int>(count, static_cast<int>(lines.size()));
@@ -291,15 +271,6 @@ void ClearScreen() {
   // the ANSI clear and home instead.
   SendRemote(gDoor.AnsiOn != 0 ? "\x1b[2J\x1b[H" : "\x0c");
   StatusLine();
-}
-
-void CarrierLoss() {
-  SetLocalColour(12, 0);
-  LocalWrite("", 1);
-  LocalWrite("Carrier Dropped...", 1);
-  gDoor.CarrierLost = 1;
-  gDoor.BaudRate = 1;
-  ExitDoor();
 }
 
 }  // namespace kv

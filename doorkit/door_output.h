@@ -3,7 +3,13 @@
 // local screen (window driver). Texts carry colour codes ("@X" + background
 // digit + foreground digit, hexadecimal; "@Xb", "@Xi", "@Xn" for blink,
 // inverse and normal) and macros between two "@" signs, which are expanded
-// on the way. Owns the colour pair, LineCount and CentreColumn of DoorState.
+// on the way. Nothing here ends the call, checks the time or waits for a
+// key (call_guard.h does the first two at known points): a lost line only
+// makes the output go nowhere. The one exception is DoorPrintPlain, which
+// waits at the "@WAIT@" and "@MORE@" macros. Owns the colour pair and
+// LineCount of DoorState (other files move LineCount only through
+// NewLines, LineEndUncounted and ResetLineCount), and uses up the
+// CentreColumn that centring.h sets.
 #pragma once
 
 #include <string>
@@ -12,21 +18,27 @@
 namespace kv {
 
 // Prints text with the colour (0-15 on CurrentBg; -5 keeps the colours),
-// checks the call's time first, rings the bell when beep is 1 and sends
-// lineEnds line ends after it. Centring spaces may be put in front of text.
+// rings the bell when beep is 1 and sends lineEnds line ends after it.
+// Centring spaces may be put in front of text. TimeLeft is brought up to
+// date first, for the figures the text may show.
 void DoorPrint(std::string text, int beep, int lineEnds, int colour);
-// DoorPrint without colour change, bell or time check.
+// DoorPrint without colour change or bell, that waits for the caller at
+// the "@WAIT@" and "@MORE@" macros (see ShowTextAndPauses in macros.h).
 void DoorPrintPlain(std::string text, int lineEnds);
 // Redraws the status line, then sends the text, interpreting colour codes
-// and macros; no line end.
+// and macros; no line end. The macros that wait for a key show nothing.
 void ShowText(const std::string& text);
 // Sends n line ends to both screens and counts them in LineCount.
 void NewLines(int n);
+// One line end that LineCount does not count (a line of a display file, a
+// line of a chat).
+void LineEndUncounted();
+// LineCount back to 0: a prompt starts a new page.
+void ResetLineCount();
 // Shows lines 1..count of the list, one per line, optionally centred; a
 // space, Ctrl-K or Ctrl-X typed meanwhile stops the list at once.
 void ShowLines(const std::vector<std::string>& lines, int centre, int count);
-// Sends a raw text to the caller (nothing in local mode); a lost carrier
-// ends the call.
+// Sends a raw text to the caller (nothing in local mode).
 void SendRemote(const std::string& text);
 // The ANSI sequence for a colour pair, and the pair made current locally.
 void SelectColour(std::string& sequence, int fg, int bg);
@@ -51,9 +63,5 @@ int LocalColumn();
 // Keeps a copy of every byte written to the local screen in sink (nullptr
 // stops it); tests read what the sysop saw, scrolled away or not.
 void SetLocalTranscript(std::string* sink);
-
-// The carrier-loss steps: "Carrier Dropped..." locally, local mode from
-// here on, and the end of the call through ExitDoor.
-[[noreturn]] void CarrierLoss();
 
 }  // namespace kv

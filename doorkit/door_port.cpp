@@ -35,15 +35,15 @@ constexpr int kRoomWaitMs = 100;
 constexpr auto kSlowWait = std::chrono::milliseconds(20);
 
 // Waits until the transmit ring has room for n more bytes, without using
-// the processor. A lost carrier ends the call, and so do the end of the
-// time left and a caller who reads nothing for the keyboard time-out.
+// the processor. A lost carrier, the end of the time left and a caller who
+// reads nothing for the keyboard time-out give the line up (call_watch.h).
 void WaitForRoom(int n) {
   const double began = MonotonicSeconds();
   for (;;) {
     int sent = 0, waiting = 0;
     ComOutStatus(gDoor.ComPort, sent, waiting);
     if (n + waiting <= kRingSize) return;
-    WatchCallWhileWaiting(MonotonicSeconds() - began, true);
+    WatchLineWhileWaiting(MonotonicSeconds() - began);
     auto start = std::chrono::steady_clock::now();
     ComWaitRoom(gDoor.ComPort, n, kRoomWaitMs);
     if (std::chrono::steady_clock::now() - start >= kSlowWait) ConsolePaint();
@@ -118,9 +118,8 @@ void OpenPort(const std::string& irqText, const std::string& addrText) {
 
 void RemoteKey(std::string& key) {
   if (!RemoteMode()) return;
-  if (CarrierPresent() == 0) CarrierLoss();
   int waiting = 0;
-  gDoor.CarrierLost = ComInCount(gDoor.ComPort, waiting);
+  ComInCount(gDoor.ComPort, waiting);
   // A key may take several bytes (a UTF-8 character, an Esc sequence, CR
   // LF); what has not all come yet waits in the door state for the next call.
   for (; waiting > 0; --waiting) {
@@ -136,8 +135,7 @@ void RemoteWaiting(int& count) {
     count = 0;
     return;
   }
-  if (CarrierPresent() == 0) CarrierLoss();
-  gDoor.CarrierLost = ComInCount(gDoor.ComPort, count);
+  ComInCount(gDoor.ComPort, count);
 }
 
 void RemoteWrite(const std::string& cp437) {

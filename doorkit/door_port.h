@@ -20,7 +20,7 @@ void RemoteKey(std::string& key);
 // count = bytes waiting from the caller.
 void RemoteWaiting(int& count);
 // Queues text for the caller, waiting for room in the transmit ring (and
-// ending the call if the carrier goes while it waits).
+// giving the line up if the carrier goes while it waits).
 void RemoteWrite(const std::string& text);
 // The handle to wait on for the caller's input, or -1.
 int RemoteWaitHandle();

@@ -13,6 +13,7 @@
 #include "doorkit/dropfiles/door32_sys.h"
 #include "doorkit/dropfiles/drop_files.h"
 #include "doorkit/host_account.h"
+#include "doorkit/screen_layout.h"
 #include "driver/local_screen.h"
 #include "driver/serial.h"
 #include "platform/files.h"
@@ -163,8 +164,8 @@ std::string NameInCase(const std::string& path, bool upper) {
 }  // namespace
 
 void DefineLocalWindows() {
-  WinDefine(1, 0, 1, 1, 23, 80);
-  WinDefine(2, 0, 24, 1, 25, 80);
+  WinDefine(1, 0, 1, 1, kCallRows, kScreenCols);
+  WinDefine(2, 0, kStatusTop, 1, kScreenRows, kScreenCols);
   WinAnsiOn(1);
   WinAnsiOn(2);
   gDoor.Window = 1;
@@ -225,7 +226,6 @@ void InitDoor(const std::string& commandLine) {
   gDoor.InputColour = 11;
   gDoor.InactivitySeconds = 300;
   gDoor.AllKeys = AllCharacters();
-  gDoor.ValidKeys = gDoor.AllKeys;
   gDoor.FileNotFoundText = "File not found - Please report to sysop!";
   gCaller.LogonTime = TimeOfDay().substr(0, 5);
 

@@ -37,7 +37,6 @@ struct DoorState : DropLink {
   int LineCount = 0;
   int CentreColumn = 0;
   int Window = 1;
-  std::string TimeCheckFlag;
   // 1 while the caller's terminal blinks: the last colour sent was a
   // blinking one (16-31) or "@Xb", so the next colour must switch blink off.
   int BlinkSent = 0;
@@ -54,9 +53,10 @@ struct DoorState : DropLink {
 
   // Input.
   std::string InputText;
-  std::string ValidKeys;
   std::string AllKeys;
   std::string EchoText;
+  // The door's typing colour: what the caller types shows in it unless an
+  // input is given its own, and the status line leaves its window in it.
   int InputColour = 11;
   int FilterControlKeys = 0;
   int InactivitySeconds = 300;
@@ -89,6 +89,9 @@ struct DoorState : DropLink {
   // blanks) and what is left of it after the options were cut out.
   std::string CommandLine;
 
+  // 1 once ExitDoor has begun: nothing ends the call a second time.
+  int Exiting = 0;
+
   // The bank's settlement with the BBS, which ExitDoor runs on every way
   // out just before the drop file is written back (nullptr: none).
   void (*SettleWithBbs)() = nullptr;
@@ -119,11 +122,6 @@ struct DoorState : DropLink {
   int ExitQuoteColour = 0;
   std::string ReturnText;
   int ReturnTextColour = 0;
-
-  // DoorFunction's request, argument and answer.
-  std::string FunctionName;
-  std::string FunctionArg;
-  std::string FunctionResult;
 };
 
 extern DoorState gDoor;

@@ -2,9 +2,10 @@
 #include "doorkit/macros.h"
 
 #include <cmath>
+#include <string_view>
 
+#include "doorkit/at_codes.h"
 #include "doorkit/call_time.h"
-#include "doorkit/caller_text.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_startup.h"
@@ -47,16 +48,33 @@ std::string ProperName(const std::string& text) {
 
 // The More and Press-a-key prompts: one key, no line end, then the prompt
 // is erased again.
-void PromptForKey(const std::string& prompt) {
-  gDoor.LineCount = 0;
+void PromptForKey(const std::string& prompt, const std::string& keys) {
+  ResetLineCount();
   gDoor.SuppressLineEnd = 1;
   DoorPrint(prompt, 0, 0, 14);
-  DoorInput("", 0, -1, 14);
+  DoorInput("", 0, -1, 14, keys);
+}
+
+bool IsPause(std::string_view m) { return m == "@WAIT@" || m == "@MORE@"; }
+
+// The prompt of a pause macro; the More prompt takes the keys in moreKeys.
+void PauseAt(std::string_view m, const std::string& moreKeys) {
+  if (m == "@MORE@") {
+    DoorFunction("MORE", moreKeys);
+  } else {
+    DoorFunction("PRES");
+  }
 }
 
 }  // namespace
 
 std::string ExpandMacro(const std::string& m) {
+  if (!IsPause(m)) return MacroText(m);
+  PauseAt(m, gDoor.AllKeys);
+  return "";
+}
+
+std::string MacroText(const std::string& m) {
   if (m == "@BYTESLEFT@") return Number(BytesLeft());
   if (m == "@BYTELIMIT@") return Number(gCaller.ByteLimit);
   if (m == "@CITY@") return Field(gCaller.UserCity, 24);
@@ -64,15 +82,7 @@ std::string ExpandMacro(const std::string& m) {
   if (m == "@DLBYTES@") return Number(gCaller.DownBytes);
   if (m == "@DLFILES@") return Number(gCaller.DownFiles);
   if (m == "@EXPDATE@") return Field(gCaller.ExpiryDate, 20);
-  if (m == "@FIRST@") {
-    // NAME leaves an empty name's answer as it was; an empty first name
-    // must not show what an earlier request answered.
-    if (gCaller.UserFirst.empty()) return "";
-    gDoor.FunctionName = "NAME";
-    gDoor.FunctionArg = gCaller.UserFirst;
-    DoorFunction();
-    return gDoor.FunctionResult;
-  }
+  if (m == "@FIRST@") return ProperName(gCaller.UserFirst);
   if (m == "@FIRSTU@") return gCaller.UserFirst;
   if (m == "@HOMEPHONE@") return Field(gCaller.HomePhone, 13);
   if (m == "@KBLEFT@") return Number(std::floor(BytesLeft() / 1024.0));
@@ -96,72 +106,50 @@ std::string ExpandMacro(const std::string& m) {
     ClearScreen();
     return "";
   }
-  if (m == "@MORE@") {
-    gDoor.FunctionName = "MORE";
-    DoorFunction();
-    return "";
-  }
-  if (m == "@WAIT@") {
-    gDoor.FunctionName = "PRES";
-    DoorFunction();
-    return "";
-  }
   return "";
+}
+
+void ShowTextAndPauses(const std::string& text, const std::string& moreKeys) {
+  AtCodeReader reader(text);
+  AtPiece piece;
+  size_t from = 0;
+  while (reader.Next(piece)) {
+    if (piece.kind != AtKind::kMacro || !IsPause(piece.text)) continue;
+    ShowText(text.substr(from, piece.begin - from));
+    PauseAt(piece.text, moreKeys);
+    from = piece.end;
+  }
+  if (from == 0 || from < text.size()) ShowText(text.substr(from));
 }
 
 std::string PlainText(const std::string& s) {
   std::string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    if (s[i] == kCallerTextStart) {
-      size_t end = s.find(kCallerTextEnd, i + 1);
-      if (end == std::string::npos) end = s.size();
-      out += s.substr(i + 1, end - i - 1);
-      i = end + 1;
-      continue;
-    }
-    if (s[i] != '@') {
-      out.push_back(s[i++]);
-      continue;
-    }
-    char next = i + 1 < s.size() ? s[i + 1] : '\0';
-    if (next == 'X') {
-      bool shortCode = i + 2 < s.size() && (s[i + 2] == 'b' || s[i + 2] == 'i' || s[i + 2] == 'n');
-      i += shortCode ? 3 : 4;
-    } else if (next == '@') {
-      i += 2;
-    } else {
-      size_t close = s.find('@', i + 1);
-      if (close == std::string::npos) {
-        i += 2;
-      } else {
-        out += ExpandMacro(s.substr(i, close - i + 1));
-        i = close + 1;
-      }
-    }
+  AtCodeReader reader(s);
+  AtPiece piece;
+  while (reader.Next(piece)) {
+    if (piece.kind == AtKind::kText || piece.kind == AtKind::kCallerText) out.append(piece.text);
+    if (piece.kind == AtKind::kMacro) out += MacroText(std::string(piece.text));
   }
   return out;
 }
 
-void DoorFunction() {
-  std::string request = UpperCase(gDoor.FunctionName.substr(0, 4));
-  if (request == "NAME") {
-    if (!gDoor.FunctionArg.empty()) gDoor.FunctionResult = ProperName(gDoor.FunctionArg);
-  } else if (request == "MORE") {
-    PromptForKey("More [@X0CY@X0E]es, [@X0CN@X0E]o, [@X0CC@X0E]ontinous? ");
+std::string DoorFunction(const std::string& request, const std::string& argument) {
+  const std::string kind = UpperCase(request.substr(0, 4));
+  if (kind == "NAME") return ProperName(argument);
+  if (kind == "MORE") {
+    PromptForKey("More [@X0CY@X0E]es, [@X0CN@X0E]o, [@X0CC@X0E]ontinous? ", argument);
     gDoor.InputText = UpperCase(gDoor.InputText);
     std::string answer = gDoor.InputText;
     if (answer != "Y" && answer != "N" && answer != "C") answer = "Y";
-    gDoor.FunctionResult = answer;
     EraseLine();
-  } else if (request == "PRES") {
+    return answer;
+  }
+  if (kind == "PRES") {
     // "Press any key" takes any key, whatever the last question accepted.
-    std::string validKeys = gDoor.ValidKeys;
-    gDoor.ValidKeys = gDoor.AllKeys;
-    PromptForKey("                         Press [@X0CANY KEY@X0E] to continue:");
-    gDoor.ValidKeys = validKeys;
+    PromptForKey("                         Press [@X0CANY KEY@X0E] to continue:", gDoor.AllKeys);
     EraseLine();
   }
+  return "";
 }
 
 void KeyPressed(int& flag, std::string& key) {

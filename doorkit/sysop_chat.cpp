@@ -21,8 +21,6 @@ void ChatStart(ChatState& chat, int& maxLen) {
   gDoor.InputText = greeting;
   chat.savedMaxLen = maxLen;
   maxLen = 0;
-  chat.savedValidKeys = gDoor.ValidKeys;
-  gDoor.ValidKeys = gDoor.AllKeys;
   chat.savedEchoText = gDoor.EchoText;
   gDoor.EchoText.clear();
   chat.on = 1;
@@ -35,7 +33,6 @@ void ChatEnd(ChatState& chat, int& maxLen) {
   DoorPrint("Sysop ended chat at " + TimeOfDay().substr(0, 5), 0, 1, 15);
   gDoor.InputText.clear();
   NewLines(2);
-  gDoor.ValidKeys = chat.savedValidKeys;
   gDoor.EchoText = chat.savedEchoText;
   maxLen = chat.savedMaxLen;
   CreditElapsed(chat.startSecond);

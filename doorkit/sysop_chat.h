@@ -12,7 +12,6 @@ struct ChatState {
   int on = 0;
   int startSecond = 0;
   std::string savedInput;
-  std::string savedValidKeys;
   std::string savedEchoText;
   int savedMaxLen = 0;
   // 1 once the line at the cursor has been wrapped (or found to hold no

@@ -417,7 +417,6 @@ class LoanTest : public SignInTest {
     gDoor.BaudRate = 1;
     gDoor.AnsiOn = 1;
     gDoor.AllKeys = AllCharacters();
-    gDoor.ValidKeys = gDoor.AllKeys;
     gCaller.UserName = "ANN ABLE";
     gCaller.ByteLimit = kiloOnHand;
     gCaller.StartMinutes = static_cast<float>(minutes);

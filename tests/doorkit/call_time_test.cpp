@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "doorkit/call_guard.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_startup.h"
@@ -58,6 +59,7 @@ TEST_F(CallTimeTest, WarningsComeOnceEachThenTimeIsUp) {
   gDoor.EndMinute = 12 * 60 + 6;
   bool ended = Ends([] {
     for (int i = 0; i < 20; ++i) {
+      CheckCall();
       DoorPrint(".", 0, 0, 7);
       FakeAdvance(30);
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "doorkit/call_guard.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
 #include "door_fixture.h"
@@ -35,6 +36,25 @@ TEST_F(DoorExitTest, OwnClosingTextsWithOneSecondPauses) {
   EXPECT_EQ(AttrAt(2, 1), 0x0E);
   EXPECT_EQ(AttrAt(2, 28), 0x0D);
   EXPECT_EQ(AttrAt(2, 34), 0x0F);
+}
+
+// Once the exit has begun, a check of the call on its way out (a lock wait
+// in the settlement with the board) ends nothing a second time: the
+// settlement runs once, however the call ended.
+TEST_F(DoorExitTest, ChecksOnTheWayOutEndNothingAgain) {
+  static int settled;
+  settled = 0;
+  gDoor.SettleWithBbs = [] {
+    ++settled;
+    CheckCall();
+    CheckCallWhileWaiting(1e6);
+  };
+  gDoor.EndMinute = 12 * 60;  // no time left either
+  FakeHangUpConsole();
+  EXPECT_TRUE(Ends([] { CheckCall(); }));
+  EXPECT_EQ(settled, 1);
+  EXPECT_EQ(gDoor.CarrierLost, 1);
+  EXPECT_EQ(transcript_.find("time is up"), std::string::npos);
 }
 
 TEST_F(DoorExitTest, QuoteColoursOutsideTheRangeAreReplaced) {

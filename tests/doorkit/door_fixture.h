@@ -28,7 +28,6 @@ class DoorTest : public ::testing::Test {
     gDoor.DropType = "LOCAL";
     gDoor.SysopConsole = 1;  // the sysop's own console, as LOCAL gives
     gDoor.AllKeys = AllCharacters();
-    gDoor.ValidKeys = gDoor.AllKeys;
     gDoor.DoorName = "Kelvane";
     gDoor.DoorVersion = "v1.00";
     gCaller.UserName = "JOHN DOE";

@@ -42,7 +42,7 @@ TEST_F(DoorInputTest, AnswersFollowTheirLimits) {
       {"xqy\r", -1, "yq", 0, "q"},           // hot key: first accepted key, no Enter
       {"\r", -1, "abc", 0, ""},              // Enter at a hot key prompt
       {"1234\r", 2, "1234", 0, "12"},        // a third character is ignored
-      {"1a2\r", 0, "0123456789", 0, "12"},   // keys outside ValidKeys are ignored
+      {"1a2\r", 0, "0123456789", 0, "12"},   // keys outside the valid keys are ignored
       {"\x01\x1b" "a\r", 0, nullptr, 1, "a"},  // control keys filtered
       {"\x7f\r", 0, nullptr, 1, "\x7f"},     // 127 passes the filter
       {"caf\x82 \xab\r", 0, nullptr, 1, "caf\x82 \xab"},  // code page 437's letters pass it too
@@ -52,18 +52,16 @@ TEST_F(DoorInputTest, AnswersFollowTheirLimits) {
   for (const Case& c : cases) {
     SetUp();
     gDoor.FilterControlKeys = c.filter;
-    if (c.valid != nullptr) gDoor.ValidKeys = c.valid;
     FakeType(c.keys);
-    DoorInput("", 0, c.maxLen, 7);
+    DoorInput("", 0, c.maxLen, 7, c.valid != nullptr ? c.valid : AllCharacters());
     EXPECT_EQ(gDoor.InputText, c.answer) << c.keys;
   }
 }
 
 TEST_F(DoorInputTest, RejectedKeysDoNotEchoNorRenewTheDeadline) {
-  gDoor.ValidKeys = "0123456789";
   gCaller.PageBell = -1;
   for (int minute = 1; minute <= 6; ++minute) FakeType("z", 60);
-  EXPECT_TRUE(Ends([] { DoorInput("? ", 0, 3, 7); }));
+  EXPECT_TRUE(Ends([] { DoorInput("? ", 0, 3, 7, "0123456789"); }));
   EXPECT_NE(transcript_.find("Sorry, but your keyboard time has expired!"), std::string::npos);
   EXPECT_EQ(transcript_.find('z'), std::string::npos);
   EXPECT_EQ(FakeBeeps(), 2);  // the bell: two tones

@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "doorkit/call_guard.h"
 #include "doorkit/door_state.h"
 #include "door_fixture.h"
 #include "remote_line.h"
@@ -147,13 +148,14 @@ TEST_F(DoorOutputTest, ColourAfterABlinkingOneSwitchesBlinkOff) {
   EXPECT_EQ(line.Received(), "\x1b[5m\x1b[0;1;33;40m\x1b[1;33;44m\x1b[5m\x1b[0m\x1b[1;33;40m");
 }
 
-// A warning printed in the middle of a print leaves the requested colour
+// A warning printed just before a print leaves the requested colour
 // selected again, for the text and for the keys typed after it.
 TEST_F(DoorOutputTest, WarningLeavesTheRequestedColourSelected) {
   RemoteLine line;
   ASSERT_EQ(line.status(), 0);
   gDoor.AnsiOn = 1;
   gDoor.EndMinute = 12 * 60 + 5;
+  CheckCall();
   DoorPrint("Hello", 0, 0, 14);
   std::string received = line.Received();
   size_t warning = received.find("You have 5 minutes remaining.");
@@ -200,10 +202,19 @@ TEST_F(DoorOutputTest, ClearScreenForEachTerminalAndBellRings) {
   }
 }
 
-TEST_F(DoorOutputTest, LostCarrierEndsTheCallInLocalMode) {
+// Printing to a line that is gone never ends the call (nor checks the
+// time); the next check of the call does, in local mode.
+TEST_F(DoorOutputTest, LostCarrierEndsTheCallAtTheNextCheck) {
   RemoteLine line;
   line.HangUp();
-  EXPECT_TRUE(Ends([] { SendRemote("anyone there?"); }));
+  gDoor.EndMinute = 12 * 60;  // no time left either: the print ignores it too
+  EXPECT_FALSE(Ends([] {
+    SendRemote("anyone there?");
+    DoorPrint("@X0Eanyone @USER@?", 1, 2, 14);
+  }));
+  EXPECT_EQ(gDoor.CarrierLost, 0);
+  EXPECT_EQ(gDoor.LastWarning, 0);
+  EXPECT_TRUE(Ends([] { CheckCall(); }));
   EXPECT_EQ(gDoor.BaudRate, 1);
   EXPECT_EQ(gDoor.CarrierLost, 1);
   EXPECT_NE(transcript_.find("Carrier Dropped..."), std::string::npos);

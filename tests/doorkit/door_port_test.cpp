@@ -9,6 +9,7 @@
 #include <csignal>
 #include <thread>
 
+#include "doorkit/call_guard.h"
 #include "doorkit/call_time.h"
 #include "doorkit/door_exit.h"
 #include "doorkit/door_input.h"
@@ -109,24 +110,25 @@ TEST_F(DoorPortTest, CallerKeysComeOneAtATime) {
   EXPECT_EQ(gDoor.CarrierLost, 0);
 }
 
-// Wherever the door waits or writes, a hang-up runs the carrier-loss steps
-// and ends the call through ExitDoor, in local mode.
-TEST_F(DoorPortTest, HangUpEndsTheCallWhereverTheDoorIs) {
+// Wherever the door waits, a hang-up runs the carrier-loss steps and ends
+// the call through ExitDoor, in local mode. Reading and writing the line
+// never end it: the next wait does.
+TEST_F(DoorPortTest, HangUpEndsTheCallWhereverTheDoorWaits) {
   struct Case {
     const char* where;
     void (*body)();
   } cases[] = {
-      {"RemoteKey", [] {
+      {"read and write, then wait", [] {
          std::string key;
-         RemoteKey(key);
-       }},
-      {"RemoteWaiting", [] {
          int count = 0;
+         RemoteKey(key);
          RemoteWaiting(count);
+         SendRemote("anyone there?");
+         EXPECT_EQ(gDoor.BaudRate, 19200);  // still on the line
+         Pause(5);
        }},
       {"DoorInput", [] { DoorInput("What? ", 0, 2, 10); }},
       {"Pause", [] { Pause(5); }},
-      {"SendRemote", [] { SendRemote("anyone there?"); }},
       {"chat", [] { DoorInput("", 5, 0, 10); }},
   };
   for (const Case& c : cases) {
@@ -158,7 +160,8 @@ TEST_F(DoorPortTest, HangUpSignalsEndTheCallAtOnce) {
 }
 
 // A caller whose terminal stops reading fills the transmit ring; the door
-// waits for room and still sees the hang-up in the middle of a long text.
+// waits for room, stops waiting at the hang-up in the middle of a long
+// text, and the next check ends the call.
 TEST_F(DoorPortTest, HangUpWhileOutputWaitsForRoom) {
   RemoteLine line;
   std::thread caller([&line] {
@@ -167,8 +170,10 @@ TEST_F(DoorPortTest, HangUpWhileOutputWaitsForRoom) {
   });
   bool ended = Ends([] { ShowText(std::string(300000, 'x')); });
   caller.join();
-  EXPECT_TRUE(ended);
+  EXPECT_FALSE(ended);  // the print gives the line up and returns
+  EXPECT_TRUE(Ends([] { CheckCarrier(); }));
   EXPECT_EQ(gDoor.CarrierLost, 1);
+  EXPECT_NE(transcript_.find("Carrier Dropped..."), std::string::npos);
 }
 
 // A caller who stops reading and never hangs up (a long list, read by
@@ -196,9 +201,10 @@ TEST_F(DoorPortTest, CallerWhoStopsReadingIsLetGoAtTheTimeLimits) {
     RemoteLine line;
     c.arrange();
     ::alarm(30);  // a door that waits for ever ends the test instead
-    EXPECT_TRUE(Ends([] { ShowText(std::string(300000, 'x')); }));
+    EXPECT_FALSE(Ends([] { ShowText(std::string(300000, 'x')); }));
     ::alarm(0);
     EXPECT_EQ(gDoor.CarrierLost, 1);
+    EXPECT_TRUE(Ends([] { CheckCall(); }));
     EXPECT_NE(transcript_.find(c.shown), std::string::npos) << transcript_;
   }
 }

@@ -229,7 +229,6 @@ TEST_F(DoorStartupTest, LocalLogInAsksTheNameAndGivesFiveHundredMinutes) {
   EXPECT_EQ(gCaller.LogonTime, "12:00");
   EXPECT_EQ(gDoor.CurrentFg, 7);
   EXPECT_EQ(gDoor.InputColour, 11);
-  EXPECT_EQ(gDoor.ValidKeys, AllCharacters());
   EXPECT_EQ(gDoor.IsSysop, 0);
   EXPECT_EQ(SettingsTextLine(gDoor.Settings, 5), "line five");  // kept for the bank
   EXPECT_EQ(transcript_.find("Please enter your full complete name"), 0u);

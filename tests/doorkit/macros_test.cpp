@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "doorkit/centring.h"
+#include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
 #include "door_fixture.h"
 #include "platform/files.h"
@@ -67,7 +68,6 @@ TEST_F(MacroTest, FixedWidthFieldsShowAtTheirFullWidth) {
 
 TEST_F(MacroTest, EmptyFirstNameShowsNothing) {
   gCaller.UserFirst = "";
-  gDoor.FunctionResult = "Y";  // the answer of an earlier More prompt
   EXPECT_EQ(ExpandMacro("@FIRST@"), "");
 }
 
@@ -87,37 +87,39 @@ TEST_F(MacroTest, ProperCaseName) {
       {"  mary ann  ", "Mary Ann"},
       {"dr. who", "Dr. who"},  // the blank after the point is the letter skipped
   };
-  for (const Case& c : cases) {
-    gDoor.FunctionName = "name";
-    gDoor.FunctionArg = c.in;
-    DoorFunction();
-    EXPECT_EQ(gDoor.FunctionResult, c.out);
-  }
-  gDoor.FunctionResult = "kept";
-  gDoor.FunctionArg = "";
-  DoorFunction();
-  EXPECT_EQ(gDoor.FunctionResult, "kept");
+  for (const Case& c : cases) EXPECT_EQ(DoorFunction("name", c.in), c.out);
+  EXPECT_EQ(DoorFunction("NAME", ""), "");
 }
 
 TEST_F(MacroTest, PressAnyKeyTakesAnyKeyWhateverTheLastQuestionAccepted) {
-  gDoor.ValidKeys = "0123456789";
   FakeType(" 5");
   EXPECT_EQ(ExpandMacro("@WAIT@"), "");
   EXPECT_EQ(FakeKeysPending(), 1);
-  EXPECT_EQ(gDoor.ValidKeys, "0123456789");
   EXPECT_EQ(Row(1), "");
 }
 
 TEST_F(MacroTest, MorePromptTakesOneKeyAndErasesItself) {
   FakeType("x");
-  gDoor.FunctionName = "MORE";
-  DoorFunction();
-  EXPECT_EQ(gDoor.FunctionResult, "Y");  // any other key counts as Y
+  EXPECT_EQ(DoorFunction("MORE", gDoor.AllKeys), "Y");  // any other key counts as Y
   EXPECT_EQ(Row(1), "");
   FakeType("c");
-  DoorFunction();
-  EXPECT_EQ(gDoor.FunctionResult, "C");
+  EXPECT_EQ(DoorFunction("MORE", gDoor.AllKeys), "C");
   EXPECT_EQ(gDoor.InputText, "C");
+}
+
+// Only the plain print (and a display file) waits at "@WAIT@" and "@MORE@";
+// ShowText and DoorPrint show nothing for them and take no key.
+TEST_F(MacroTest, OnlyThePlainPrintWaitsAtThePromptMacros) {
+  FakeType("x");
+  ShowText("a@WAIT@b");
+  DoorPrint("c@MORE@d", 0, 0, 7);
+  EXPECT_EQ(FakeKeysPending(), 1);
+  EXPECT_EQ(transcript_, "abcd");
+  DoorPrintPlain("e@WAIT@f", 0);
+  EXPECT_EQ(FakeKeysPending(), 0);
+  EXPECT_EQ(transcript_.substr(0, 5), "abcde");
+  EXPECT_NE(transcript_.find("Press [ANY KEY] to continue:"), std::string::npos);
+  EXPECT_EQ(transcript_.back(), 'f');
 }
 
 class DisplayFileTest : public DoorTest {

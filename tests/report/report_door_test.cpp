@@ -111,7 +111,6 @@ TEST_F(ReportTest, AnsiBulletinReachesTheCallerThroughTheDisplayFilePath) {
   gDoor.CurrentFg = 7;
   gDoor.ExitQuoteColour = -1;
   gDoor.AllKeys = AllCharacters();
-  gDoor.ValidKeys = gDoor.AllKeys;
   gCaller.UserName = "JOHN DOE";
   gCaller.StartMinutes = 60;
   gDoor.EndMinute = 12 * 60 + 60;
