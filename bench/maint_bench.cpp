@@ -53,6 +53,10 @@ Measured Spawn(const std::string& folder, const std::vector<std::string>& args) 
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // The files the bench made and the last program wrote are put on the
+  // disk first: a program that syncs (the maintenance's report does) would
+  // otherwise wait for the bench's own writes.
+  ::sync();
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();

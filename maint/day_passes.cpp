@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <string_view>
 
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
@@ -43,14 +45,30 @@ bool IsEmpty(const uint8_t* r) {
          Get(r, kKiloLoan) == 0 && Get(r, kNoteWaiting) == 0;
 }
 
-void AppendNumber(std::string& out, int32_t value) {
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value < 0 ? -int64_t{value} : value).ptr;
-  out.push_back(value < 0 ? '-' : ' ');
-  out.append(digits, end);
+// The two notes as the text before and after the number of minutes.
+constexpr std::string_view kTaxText[] = {"You were taxed", " minutes on your account!"};
+constexpr std::string_view kInterestText[] = {"Your loan gained an additional", " minutes of interest!"};
+
+// The longer beginning and the longer end, with the longest number, fit a
+// note.
+static_assert(kInterestText[0].size() + 12 + kTaxText[1].size() <= kNoteTextWidth);
+
+// The note's text into out (room for kNoteTextWidth bytes); returns its
+// length.
+size_t PutNoteText(const DayNote& note, char* out) {
+  const std::string_view* parts = note.kind == NoteKind::kTax ? kTaxText : kInterestText;
+  char* at = std::copy(parts[0].begin(), parts[0].end(), out);
+  at += PutMinutes(note.minutes, at);
+  return static_cast<size_t>(std::copy(parts[1].begin(), parts[1].end(), at) - out);
 }
 
 }  // namespace
+
+size_t PutMinutes(int32_t minutes, char* out) {
+  out[0] = minutes < 0 ? '-' : ' ';
+  const int64_t size = minutes < 0 ? -int64_t{minutes} : minutes;
+  return static_cast<size_t>(std::to_chars(out + 1, out + 12, size).ptr - out);
+}
 
 // Freeing a record needs its minutes and loan at 0, so neither test below
 // sees a freed record otherwise than it stood.
@@ -70,6 +88,10 @@ DayResult ComputeDay(std::vector<uint8_t> accounts, const DayFigures& figures) {
   const std::string freedName = FitText("DELETED", kAcctNameWidth);
   const std::string freed = EncodeAccount(Account{freedName});
   std::vector<DayNote> interest;
+  size_t loans = 0;
+  for (size_t i = 0; i < count; ++i) loans += Get(r.after.data() + i * kAccountLength, kTimeLoan) > 0 ? 1 : 0;
+  interest.reserve(loans);
+  r.notes.reserve(NotesDue(r.after, figures));
   for (size_t i = 0; i < count; ++i) {
     uint8_t* a = r.after.data() + i * kAccountLength;
     const auto n = static_cast<int16_t>(i + 1);
@@ -103,17 +125,9 @@ DayResult ComputeDay(std::vector<uint8_t> accounts, const DayFigures& figures) {
   return r;
 }
 
-std::string MinutesText(int32_t minutes) {
-  std::string text;
-  AppendNumber(text, minutes);
-  return text;
-}
-
 std::string DayNoteText(const DayNote& note) {
-  std::string text = note.kind == NoteKind::kTax ? "You were taxed" : "Your loan gained an additional";
-  AppendNumber(text, note.minutes);
-  text += note.kind == NoteKind::kTax ? " minutes on your account!" : " minutes of interest!";
-  return text;
+  char text[kNoteTextWidth];
+  return std::string(text, PutNoteText(note, text));
 }
 
 void PutDayNote(const DayNote& note, uint8_t* record) {
@@ -121,10 +135,8 @@ void PutDayNote(const DayNote& note, uint8_t* record) {
   record[0] = static_cast<uint8_t>(to & 0xFF);
   record[1] = static_cast<uint8_t>(to >> 8);
   record[2] = record[3] = 0;
-  const std::string text = DayNoteText(note);
-  const size_t length = std::min<size_t>(text.size(), kNoteTextWidth);
-  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length), record + 4);
-  std::fill(record + 4 + length, record + kNoteLength, ' ');
+  const size_t length = PutNoteText(note, reinterpret_cast<char*>(record + 4));
+  std::memset(record + 4 + length, ' ', kNoteTextWidth - length);
 }
 
 std::string DayNoteRecord(const DayNote& note) {

@@ -52,8 +52,9 @@ DayResult ComputeDay(std::vector<uint8_t> accounts, const DayFigures& figures);
 size_t NotesDue(const std::vector<uint8_t>& accounts, const DayFigures& figures);
 
 // A whole number as number text (" 45", "-3"), without the cost of the
-// general routine for fractions.
-std::string MinutesText(int32_t minutes);
+// general routine for fractions, put at out (room for 12 bytes); returns
+// its length.
+size_t PutMinutes(int32_t minutes, char* out);
 // The text of a note, as stored in MESSAGES.DAT.
 std::string DayNoteText(const DayNote& note);
 // The 74 bytes of the note's record (from the bank, account 0), put at

@@ -11,7 +11,7 @@ namespace kv {
 namespace {
 
 constexpr const char* kJournal = "MAINT.JNL";
-constexpr char kMagic[] = "KVMJRNL1";
+constexpr char kMagic[] = "KVMJRNL2";
 constexpr size_t kPhaseAt = 8;
 constexpr size_t kSummedFrom = 12;
 constexpr size_t kHeader = 48;
@@ -27,21 +27,39 @@ uint32_t Get32(const std::string& in, size_t at) {
   return v;
 }
 
-uint32_t Fnv1a(const uint8_t* bytes, size_t size, uint32_t h = 2166136261u) {
-  for (size_t i = 0; i < size; ++i) {
-    h ^= bytes[i];
-    h *= 16777619u;
+// A check sum of a piece: four lanes over its whole 8-byte words (the
+// accounts are megabytes, which a byte at a time would take milliseconds
+// over), then its last bytes one at a time, folded into 32 bits.
+uint32_t PieceSum(const uint8_t* bytes, size_t size) {
+  constexpr uint64_t kOdd = 0x9E3779B97F4A7C15u;
+  uint64_t lane[4] = {1, 2, 3, 4};
+  size_t at = 0;
+  for (; at + 32 <= size; at += 32) {
+    for (int k = 0; k < 4; ++k) {
+      uint64_t word;
+      std::memcpy(&word, bytes + at + 8 * k, 8);
+      lane[k] = (lane[k] ^ word) * kOdd;
+      lane[k] ^= lane[k] >> 29;
+    }
   }
-  return h;
+  uint64_t h = size;
+  for (uint64_t l : lane) h = (h ^ l) * kOdd;
+  for (; at < size; ++at) h = (h ^ bytes[at]) * kOdd;
+  h ^= h >> 32;
+  return static_cast<uint32_t>(h);
 }
 
-uint32_t Fnv1a(const std::string& bytes, size_t from, size_t to) {
-  return Fnv1a(reinterpret_cast<const uint8_t*>(bytes.data()) + from, to - from);
+// The journal's check sum, over its three pieces: the header from offset
+// 12, the accounts and the free record numbers.
+uint32_t CheckSum(const uint8_t* head, size_t headSize, const uint8_t* accounts, size_t accountsSize,
+                  const uint8_t* free, size_t freeSize) {
+  uint32_t sum = PieceSum(head, headSize);
+  sum = sum * 16777619u ^ PieceSum(accounts, accountsSize);
+  return sum * 16777619u ^ PieceSum(free, freeSize);
 }
 
 std::optional<Journal> Parse(const std::string& bytes) {
   if (bytes.size() < kHeader + 4 || bytes.compare(0, 8, kMagic) != 0) return std::nullopt;
-  if (Fnv1a(bytes, kSummedFrom, bytes.size() - 4) != Get32(bytes, bytes.size() - 4)) return std::nullopt;
   Journal j;
   const auto phase = static_cast<uint8_t>(bytes[kPhaseAt]);
   if (phase > 2) return std::nullopt;
@@ -54,6 +72,11 @@ std::optional<Journal> Parse(const std::string& bytes) {
   const uint32_t accounts = Get32(bytes, 40), freeNotes = Get32(bytes, 44);
   const uint64_t size = kHeader + uint64_t{accounts} * 41 + uint64_t{freeNotes} * 4 + 4;
   if (size != bytes.size() || j.notesBefore < 0) return std::nullopt;
+  const auto* raw = reinterpret_cast<const uint8_t*>(bytes.data());
+  const size_t accountsEnd = kHeader + size_t{accounts} * 41;
+  const uint32_t sum = CheckSum(raw + kSummedFrom, kHeader - kSummedFrom, raw + kHeader, accountsEnd - kHeader,
+                                raw + accountsEnd, bytes.size() - 4 - accountsEnd);
+  if (sum != Get32(bytes, bytes.size() - 4)) return std::nullopt;
   j.accounts.assign(bytes.begin() + kHeader, bytes.begin() + static_cast<std::ptrdiff_t>(kHeader + accounts * 41));
   size_t at = kHeader + size_t{accounts} * 41;
   j.freeNotes.reserve(freeNotes);
@@ -76,10 +99,9 @@ void WriteJournal(const Journal& j) {
   Put32(head, static_cast<uint32_t>(j.freeNotes.size()));
   std::string tail;
   for (int32_t n : j.freeNotes) Put32(tail, static_cast<uint32_t>(n));
-  uint32_t sum = Fnv1a(head, kSummedFrom, head.size());
-  sum = Fnv1a(j.accounts.data(), j.accounts.size(), sum);
-  sum = Fnv1a(reinterpret_cast<const uint8_t*>(tail.data()), tail.size(), sum);
-  Put32(tail, sum);
+  const auto* rawHead = reinterpret_cast<const uint8_t*>(head.data());
+  Put32(tail, CheckSum(rawHead + kSummedFrom, head.size() - kSummedFrom, j.accounts.data(), j.accounts.size(),
+                       reinterpret_cast<const uint8_t*>(tail.data()), tail.size()));
   // Written in place of any old one, without waiting for the disk: a
   // journal cut short fails its check sum and is dropped, and the bank is
   // not touched before the journal is whole.

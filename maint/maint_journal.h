@@ -8,13 +8,14 @@
 // the bank's own writes are not: it guards against a run that is killed or
 // fails, not against the machine losing power.
 //
-// Layout (little-endian): "KVMJRNL1"; the phase byte (offset 8, 0 promised,
+// Layout (little-endian): "KVMJRNL2"; the phase byte (offset 8, 0 promised,
 // 1 accounts written, 2 notes written) and three zero bytes; the date (10
 // bytes); two zero bytes; TaxRich and LoanInterest as 32-bit reals;
 // RichAccount% (16 bits) and two zero bytes; the note count, the account
 // count and the free record count (32 bits each); the accounts (41 bytes
 // each); the free record numbers (32 bits each); the check sum (32 bits,
-// FNV-1a over every byte from offset 12 up to it).
+// over the bytes from offset 12 to the accounts, the accounts and the free
+// record numbers, each piece summed in 8-byte words).
 #pragma once
 
 #include <cstdint>

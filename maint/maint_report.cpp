@@ -2,7 +2,11 @@
 #include "maint/maint_report.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
 
 #include "doorkit/door_output.h"
 #include "platform/files.h"
@@ -13,30 +17,68 @@ namespace kv {
 
 namespace {
 
-// Lines for standard output, written in large pieces: a run on a big
-// bank has a line for every account.
-std::string gPending;
+// Lines for standard output, gathered and written in pieces of 64 KB: a
+// run on a big bank has a line for every account.
 constexpr size_t kPieceBytes = 1 << 16;
+constexpr size_t kMostInPlace = 256;  // the longest line put in place
+struct Pending {
+  std::unique_ptr<char[]> bytes{new char[kPieceBytes + kMostInPlace]};
+  size_t used = 0;
+};
+Pending gPending;
 
 void WritePending() {
-  std::fwrite(gPending.data(), 1, gPending.size(), stdout);
-  gPending.clear();
+  std::fwrite(gPending.bytes.get(), 1, gPending.used, stdout);
+  gPending.used = 0;
+}
+
+void Append(std::string_view text) {
+  if (gPending.used + text.size() > kPieceBytes) WritePending();
+  if (text.size() > kPieceBytes) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  } else {
+    std::memcpy(gPending.bytes.get() + gPending.used, text.data(), text.size());
+    gPending.used += text.size();
+  }
+}
+
+// True when every byte is printable ASCII (0x20 to 0x7E), as nearly every
+// line is: tested eight bytes at a time (the last eight overlapping the
+// others), without a branch per byte.
+bool AllPrintable(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  if (text.size() < 8) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  }
+  uint64_t bad = 0;
+  auto test = [&](size_t at) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + at, 8);
+    const uint64_t del = w ^ (0x7F * kOnes);  // a zero byte where w holds 0x7F
+    bad |= w | ((w - 0x20 * kOnes) & ~w) | ((del - kOnes) & ~del);
+  };
+  for (size_t at = 0; at + 8 < text.size(); at += 8) test(at);
+  test(text.size() - 8);
+  return (bad & kHigh) == 0;
 }
 
 // A line on standard output: code page 437 as UTF-8, control bytes as
 // their glyphs, so a name in the bank's file carries no terminal codes.
-void PutPlain(const std::string& text) {
-  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-  if (ascii) gPending += text;
-  for (unsigned char c : ascii ? std::string() : text) {
-    if (c >= 0x20 && c < 0x7F) {
-      gPending.push_back(static_cast<char>(c));
-    } else {
-      AppendUtf8(c == 0 ? U' ' : Cp437ToUnicode(c), gPending);
+void PutPlain(std::string_view text) {
+  if (AllPrintable(text)) {
+    Append(text);
+  } else {
+    std::string utf8;
+    for (unsigned char c : text) {
+      if (c >= 0x20 && c < 0x7F) {
+        utf8.push_back(static_cast<char>(c));
+      } else {
+        AppendUtf8(c == 0 ? U' ' : Cp437ToUnicode(c), utf8);
+      }
     }
+    Append(utf8);
   }
-  gPending.push_back('\n');
-  if (gPending.size() >= kPieceBytes) WritePending();
+  Append("\n");
 }
 
 }  // namespace
@@ -47,11 +89,36 @@ void Say(const std::string& text, int colour) {
   if (!ConsoleHasTerminal()) PutPlain(text);
 }
 
-void SayOneOf(const std::string& text, int colour, long linesLeft) {
-  if (linesLeft <= kScreenRows) {
-    Say(text, colour);
-  } else if (!ConsoleHasTerminal()) {
-    PutPlain(text);
+LineGoes WhereOneOf(long linesLeft) {
+  if (linesLeft <= kScreenRows) return LineGoes::kScreen;
+  return ConsoleHasTerminal() ? LineGoes::kNowhere : LineGoes::kPlainAlone;
+}
+
+void SayOneOf(std::string_view text, int colour, long linesLeft) {
+  switch (WhereOneOf(linesLeft)) {
+    case LineGoes::kScreen:
+      Say(std::string(text), colour);
+      break;
+    case LineGoes::kPlainAlone:
+      PutPlain(text);
+      break;
+    case LineGoes::kNowhere:
+      break;
+  }
+}
+
+char* PlainRoom() {
+  if (gPending.used + kMostInPlace > kPieceBytes) WritePending();
+  return gPending.bytes.get() + gPending.used;
+}
+
+void PlainDone(size_t length) {
+  const std::string_view line(gPending.bytes.get() + gPending.used, length);
+  if (AllPrintable(line)) {
+    gPending.used += length;
+    Append("\n");
+  } else {
+    PutPlain(std::string(line));
   }
 }
 
