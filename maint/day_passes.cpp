@@ -87,14 +87,9 @@ DayResult ComputeDay(std::vector<uint8_t> accounts, const DayFigures& figures) {
   const size_t count = r.after.size() / kAccountLength;
   const std::string freedName = FitText("DELETED", kAcctNameWidth);
   const std::string freed = EncodeAccount(Account{freedName});
-  std::vector<DayNote> interest;
-  size_t loans = 0;
-  for (size_t i = 0; i < count; ++i) loans += Get(r.after.data() + i * kAccountLength, kTimeLoan) > 0 ? 1 : 0;
-  interest.reserve(loans);
   r.notes.reserve(NotesDue(r.after, figures));
   for (size_t i = 0; i < count; ++i) {
     uint8_t* a = r.after.data() + i * kAccountLength;
-    const auto n = static_cast<int16_t>(i + 1);
     Set(a, kDeposited, 0);
     Set(a, kWithdrawn, 0);
     Set(a, kKiloWithdrawn, 0);
@@ -106,22 +101,24 @@ DayResult ComputeDay(std::vector<uint8_t> accounts, const DayFigures& figures) {
     if (balance >= figures.richAccount) {
       Set(a, kTimeBalance, balance - Charge(balance, figures.taxRich));
       const int32_t taken = balance - Get(a, kTimeBalance);
-      r.notes.push_back({n, NoteKind::kTax, taken});
+      r.notes.push_back({static_cast<int16_t>(i + 1), NoteKind::kTax, taken});
       Set(a, kNoteWaiting, 1);
       ++r.totals.taxed;
       r.totals.taxMinutes += taken;
     }
+  }
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t* a = r.after.data() + i * kAccountLength;
     const int16_t loan = Get(a, kTimeLoan);
     if (loan > 0) {
       Set(a, kTimeLoan, loan + Charge(loan, figures.loanInterest));
       const int32_t added = Get(a, kTimeLoan) - loan;
-      interest.push_back({n, NoteKind::kInterest, added});
+      r.notes.push_back({static_cast<int16_t>(i + 1), NoteKind::kInterest, added});
       Set(a, kNoteWaiting, 1);
       ++r.totals.charged;
       r.totals.interestMinutes += added;
     }
   }
-  r.notes.insert(r.notes.end(), interest.begin(), interest.end());
   return r;
 }
 

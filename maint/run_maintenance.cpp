@@ -3,7 +3,9 @@
 #include "maint/run_maintenance.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,6 +97,18 @@ size_t NoteLine(const DayNote& note, std::string_view name, char* out) {
   return static_cast<size_t>(at - out);
 }
 
+// The length of a record's name without its trailing blanks, eight at a
+// time while they last.
+size_t NameLength(const char* name) {
+  size_t length = kAcctNameWidth;
+  for (uint64_t word; length >= 8; length -= 8) {
+    std::memcpy(&word, name + length - 8, 8);
+    if (word != 0x2020202020202020u) break;
+  }
+  while (length > 0 && name[length - 1] == ' ') --length;
+  return length;
+}
+
 // The screen lines of the passes, as a pass at a time prints them.
 void ShowPasses(const DayResult& day, const DayFigures& figures) {
   Say("Resetting Daily Limits...", 15);
@@ -124,8 +138,7 @@ void ShowPasses(const DayResult& day, const DayFigures& figures) {
     if (goes == LineGoes::kNowhere) continue;
     const char* name = reinterpret_cast<const char*>(day.after.data()) +
                        static_cast<size_t>(note.to - 1) * kAccountLength;
-    size_t length = kAcctNameWidth;
-    while (length > 0 && name[length - 1] == ' ') --length;
+    size_t length = NameLength(name);
     if (goes == LineGoes::kPlainAlone) {
       PlainDone(NoteLine(note, {name, length}, PlainRoom()));
     } else {
