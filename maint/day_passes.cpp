@@ -53,13 +53,19 @@ constexpr std::string_view kInterestText[] = {"Your loan gained an additional", 
 // note.
 static_assert(kInterestText[0].size() + 12 + kTaxText[1].size() <= kNoteTextWidth);
 
+// The text around the minutes into out; returns its length. Inlined
+// with the parts known, so their copies are of fixed sizes.
+inline size_t PutTextOf(const std::string_view (&parts)[2], int32_t minutes, char* out) {
+  char* at = std::copy(parts[0].begin(), parts[0].end(), out);
+  at += PutMinutes(minutes, at);
+  return static_cast<size_t>(std::copy(parts[1].begin(), parts[1].end(), at) - out);
+}
+
 // The note's text into out (room for kNoteTextWidth bytes); returns its
 // length.
 size_t PutNoteText(const DayNote& note, char* out) {
-  const std::string_view* parts = note.kind == NoteKind::kTax ? kTaxText : kInterestText;
-  char* at = std::copy(parts[0].begin(), parts[0].end(), out);
-  at += PutMinutes(note.minutes, at);
-  return static_cast<size_t>(std::copy(parts[1].begin(), parts[1].end(), at) - out);
+  return note.kind == NoteKind::kTax ? PutTextOf(kTaxText, note.minutes, out)
+                                     : PutTextOf(kInterestText, note.minutes, out);
 }
 
 }  // namespace
@@ -132,8 +138,8 @@ void PutDayNote(const DayNote& note, uint8_t* record) {
   record[0] = static_cast<uint8_t>(to & 0xFF);
   record[1] = static_cast<uint8_t>(to >> 8);
   record[2] = record[3] = 0;
-  const size_t length = PutNoteText(note, reinterpret_cast<char*>(record + 4));
-  std::memset(record + 4 + length, ' ', kNoteTextWidth - length);
+  std::memset(record + 4, ' ', kNoteTextWidth);  // of a fixed size, cheaper than the rest alone
+  PutNoteText(note, reinterpret_cast<char*>(record + 4));
 }
 
 std::string DayNoteRecord(const DayNote& note) {

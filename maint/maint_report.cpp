@@ -2,6 +2,7 @@
 #include "maint/maint_report.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -41,15 +42,6 @@ void Append(std::string_view text) {
   }
 }
 
-// True when every byte is printable ASCII (0x20 to 0x7E), as nearly every
-// line is: one test over all the bytes, without a branch per byte, which
-// the compiler makes a vector loop.
-bool AllPrintable(std::string_view text) {
-  unsigned char bad = 0;
-  for (char c : text) bad |= static_cast<unsigned char>(static_cast<unsigned char>(c) - 0x20) > 0x5E ? 1 : 0;
-  return bad == 0;
-}
-
 // A line on standard output: code page 437 as UTF-8, control bytes as
 // their glyphs, so a name in the bank's file carries no terminal codes.
 void PutPlain(std::string_view text) {
@@ -70,6 +62,23 @@ void PutPlain(std::string_view text) {
 }
 
 }  // namespace
+
+bool AllPrintable(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  if (text.size() < 8) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  }
+  uint64_t bad = 0;
+  auto test = [&](size_t at) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + at, 8);
+    const uint64_t del = w ^ (0x7F * kOnes);  // a zero byte where w holds 0x7F
+    bad |= w | ((w - 0x20 * kOnes) & ~w) | ((del - kOnes) & ~del);
+  };
+  for (size_t at = 0; at + 8 < text.size(); at += 8) test(at);
+  test(text.size() - 8);
+  return (bad & kHigh) == 0;
+}
 
 void Say(const std::string& text, int colour) {
   SetLocalColour(colour, 0);
@@ -100,9 +109,9 @@ char* PlainRoom() {
   return gPending.bytes.get() + gPending.used;
 }
 
-void PlainDone(size_t length) {
+void PlainDone(size_t length, bool printable) {
   const std::string_view line(gPending.bytes.get() + gPending.used, length);
-  if (AllPrintable(line)) {
+  if (printable) {
     // PlainRoom left room for the line's end too.
     gPending.bytes[gPending.used + length] = '\n';
     gPending.used += length + 1;

@@ -140,7 +140,8 @@ void ShowPasses(const DayResult& day, const DayFigures& figures) {
                        static_cast<size_t>(note.to - 1) * kAccountLength;
     size_t length = NameLength(name);
     if (goes == LineGoes::kPlainAlone) {
-      PlainDone(NoteLine(note, {name, length}, PlainRoom()));
+      // The name is the one part of the line that may need its bytes shown.
+      PlainDone(NoteLine(note, {name, length}, PlainRoom()), AllPrintable({name, length}));
     } else {
       SayOneOf({shown, NoteLine(note, {name, length}, shown)}, 7, here);
     }
