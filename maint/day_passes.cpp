@@ -76,6 +76,8 @@ size_t PutMinutes(int32_t minutes, char* out) {
   return static_cast<size_t>(std::to_chars(out + 1, out + 12, size).ptr - out);
 }
 
+bool FreedByDay(const uint8_t* record) { return IsEmpty(record); }
+
 // Freeing a record needs its minutes and loan at 0, so neither test below
 // sees a freed record otherwise than it stood.
 size_t NotesDue(const std::vector<uint8_t>& accounts, const DayFigures& figures) {

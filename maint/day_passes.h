@@ -47,6 +47,9 @@ struct DayResult {
 // The passes over accounts (whole 41-byte records), which become the
 // result's after.
 DayResult ComputeDay(std::vector<uint8_t> accounts, const DayFigures& figures);
+// True when the passes free the record (41 bytes, as it stood): nothing
+// on it and no note waiting. Its name alone decides nothing.
+bool FreedByDay(const uint8_t* record);
 // How many notes the passes leave on these accounts, counted without
 // making them.
 size_t NotesDue(const std::vector<uint8_t>& accounts, const DayFigures& figures);
