@@ -7,8 +7,11 @@
 // rich and owes a minutes loan, so every record changes and every account
 // gets two notes: the free records are filled and the rest appended. The
 // real door runs "KELVANE.CFG /M" with its output in a file, as cron runs
-// it; wall time and peak resident memory are measured, the median of a
-// few runs on a bank made afresh each time.
+// it; wall time and peak resident memory are measured. The two run in
+// pairs on a bank made afresh for each, which goes first alternating, so
+// both meet the same load; a row shows the median of each side with its
+// smallest and largest value, and the median of the pair ratios with its
+// smallest and largest.
 //
 // Usage: maint_bench <path to kelvane> [--runs N]
 #include <fcntl.h>
@@ -139,6 +142,14 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// "median (smallest-largest)", each times scale.
+std::string Spread(const std::vector<double>& v, double scale) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", Median(v) * scale,
+                *std::min_element(v.begin(), v.end()) * scale, *std::max_element(v.begin(), v.end()) * scale);
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,13 +158,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string door = std::filesystem::absolute(argv[1]).string();
-  int runs = 5;
+  int runs = 7;
   if (argc >= 4 && std::string(argv[2]) == "--runs") runs = std::max(1, std::atoi(argv[3]));
   Starter starter;
   starter.Fork();
 
-  std::printf("%8s %8s %10s %10s %7s %10s %12s\n", "accounts", "notes", "maint ms", "cp ms",
-              "ratio", "peak kB", "ns per byte");
+  std::printf("%8s %8s %22s %22s %19s %8s %12s\n", "accounts", "notes", "maint ms", "cp ms", "ratio",
+              "peak kB", "ns per byte");
   bool met = true;
   for (int accounts : {1000, 8192, 32767}) {
     for (int notes : {10000, 100000}) {
@@ -163,26 +174,37 @@ int main(int argc, char** argv) {
       bank.richWithLoans = true;
       bank.freeEvery = 10;
       const std::string folder = kvbench::MakeBank(bank);
+      // cp writes the files whole over copies already there, as the run
+      // rewrites the bank's files that are there (the first pair too).
       std::filesystem::create_directory(folder + "/copy");
-      std::vector<double> maint, floor;
+      for (const char* name : {"ACCOUNTS.DAT", "MESSAGES.DAT"}) {
+        std::filesystem::copy_file(folder + "/" + name, folder + "/copy/" + name);
+      }
+      std::vector<double> maint, floor, ratio;
       long peakKb = 0;
       for (int r = 0; r < runs; ++r) {
+        // cp copies the bank as made, never one the run has grown.
+        auto copy = [&] {
+          kvbench::ResetBankFiles(folder, bank);
+          return starter.Run(folder, {"/bin/cp", "ACCOUNTS.DAT", "MESSAGES.DAT", "copy/"}).wall;
+        };
+        const double cpFirst = r % 2 == 0 ? copy() : 0;
         kvbench::ResetBankFiles(folder, bank);
         std::filesystem::remove(folder + "/MAINT.DAT");
-        floor.push_back(starter.Run(folder, {"/bin/cp", "ACCOUNTS.DAT", "MESSAGES.DAT", "copy/"}).wall);
         const Measured m = starter.Run(folder, {door, "KELVANE.CFG", "/M"});
         if (!WIFEXITED(m.status) || WEXITSTATUS(m.status) != 0) {
           std::fprintf(stderr, "the maintenance run failed in %s\n", folder.c_str());
           return 1;
         }
+        floor.push_back(r % 2 == 0 ? cpFirst : copy());
         maint.push_back(m.wall);
+        ratio.push_back(m.wall / floor.back());
         peakKb = std::max(peakKb, m.peakKb);
       }
       const double bytes = static_cast<double>(accounts) * 41 + static_cast<double>(notes) * 74;
-      const double ratio = Median(maint) / Median(floor);
-      met = met && ratio <= 3 && peakKb < 8192;
-      std::printf("%8d %8d %10.2f %10.2f %7.2f %10ld %12.2f\n", accounts, notes, Median(maint) * 1e3,
-                  Median(floor) * 1e3, ratio, peakKb, Median(maint) / bytes * 1e9);
+      met = met && Median(ratio) <= 3 && peakKb < 8192;
+      std::printf("%8d %8d %22s %22s %19s %8ld %12.2f\n", accounts, notes, Spread(maint, 1e3).c_str(),
+                  Spread(floor, 1e3).c_str(), Spread(ratio, 1).c_str(), peakKb, Median(maint) / bytes * 1e9);
       std::fflush(stdout);
       kvbench::RemoveBank(folder);
     }

@@ -1,7 +1,10 @@
 // The maintenance's screen lines, standard output and MAINT.LOG.
 #include "maint/maint_report.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -27,8 +30,16 @@ struct Pending {
 };
 Pending gPending;
 
+// A piece goes out in one write of its own (stdio would cut it at its
+// buffer's size), after whatever stdio holds.
 void WritePending() {
-  std::fwrite(gPending.bytes.get(), 1, gPending.used, stdout);
+  std::fflush(stdout);
+  for (size_t done = 0; done < gPending.used;) {
+    const ssize_t n = ::write(STDOUT_FILENO, gPending.bytes.get() + done, gPending.used - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // nowhere to say it: the run goes on, as with a closed output
+    done += static_cast<size_t>(n);
+  }
   gPending.used = 0;
 }
 
