@@ -36,9 +36,12 @@ namespace {
 
 struct Measured {
   double wall;
+  double cpu;  // user and system time
   long peakKb;
   int status;
 };
+
+double SecondsOf(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -67,7 +70,7 @@ Measured Spawn(const std::string& folder, const std::vector<std::string>& args) 
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
-  return {Seconds(start), usage.ru_maxrss, status};
+  return {Seconds(start), SecondsOf(usage.ru_utime) + SecondsOf(usage.ru_stime), usage.ru_maxrss, status};
 }
 
 // The programs are started from a helper forked before this program grows:
@@ -163,8 +166,8 @@ int main(int argc, char** argv) {
   Starter starter;
   starter.Fork();
 
-  std::printf("%8s %8s %22s %22s %19s %8s %12s\n", "accounts", "notes", "maint ms", "cp ms", "ratio",
-              "peak kB", "ns per byte");
+  std::printf("%8s %8s %22s %22s %19s %19s %8s %12s\n", "accounts", "notes", "maint ms", "cp ms", "ratio",
+              "CPU ratio", "peak kB", "ns per byte");
   bool met = true;
   for (int accounts : {1000, 8192, 32767}) {
     for (int notes : {10000, 100000}) {
@@ -180,15 +183,15 @@ int main(int argc, char** argv) {
       for (const char* name : {"ACCOUNTS.DAT", "MESSAGES.DAT"}) {
         std::filesystem::copy_file(folder + "/" + name, folder + "/copy/" + name);
       }
-      std::vector<double> maint, floor, ratio;
+      std::vector<double> maint, floor, ratio, cpuRatio;
       long peakKb = 0;
       for (int r = 0; r < runs; ++r) {
         // cp copies the bank as made, never one the run has grown.
         auto copy = [&] {
           kvbench::ResetBankFiles(folder, bank);
-          return starter.Run(folder, {"/bin/cp", "ACCOUNTS.DAT", "MESSAGES.DAT", "copy/"}).wall;
+          return starter.Run(folder, {"/bin/cp", "ACCOUNTS.DAT", "MESSAGES.DAT", "copy/"});
         };
-        const double cpFirst = r % 2 == 0 ? copy() : 0;
+        const Measured cpFirst = r % 2 == 0 ? copy() : Measured{};
         kvbench::ResetBankFiles(folder, bank);
         std::filesystem::remove(folder + "/MAINT.DAT");
         const Measured m = starter.Run(folder, {door, "KELVANE.CFG", "/M"});
@@ -196,15 +199,18 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "the maintenance run failed in %s\n", folder.c_str());
           return 1;
         }
-        floor.push_back(r % 2 == 0 ? cpFirst : copy());
+        const Measured c = r % 2 == 0 ? cpFirst : copy();
+        floor.push_back(c.wall);
         maint.push_back(m.wall);
-        ratio.push_back(m.wall / floor.back());
+        ratio.push_back(m.wall / c.wall);
+        cpuRatio.push_back(m.cpu / c.cpu);
         peakKb = std::max(peakKb, m.peakKb);
       }
       const double bytes = static_cast<double>(accounts) * 41 + static_cast<double>(notes) * 74;
       met = met && Median(ratio) <= 3 && peakKb < 8192;
-      std::printf("%8d %8d %22s %22s %19s %8ld %12.2f\n", accounts, notes, Spread(maint, 1e3).c_str(),
-                  Spread(floor, 1e3).c_str(), Spread(ratio, 1).c_str(), peakKb, Median(maint) / bytes * 1e9);
+      std::printf("%8d %8d %22s %22s %19s %19s %8ld %12.2f\n", accounts, notes, Spread(maint, 1e3).c_str(),
+                  Spread(floor, 1e3).c_str(), Spread(ratio, 1).c_str(), Spread(cpuRatio, 1).c_str(), peakKb,
+                  Median(maint) / bytes * 1e9);
       std::fflush(stdout);
       kvbench::RemoveBank(folder);
     }
