@@ -7,8 +7,11 @@
 // rich and owes a minutes loan, so every record changes and every account
 // gets two notes: the free records are filled and the rest appended. The
 // real door runs "KELVANE.CFG /M" with its output in a file, as cron runs
-// it; wall time and peak resident memory are measured, the median of a
-// few runs on a bank made afresh each time.
+// it; wall time and peak resident memory are measured. The two run in
+// pairs on a bank made afresh for each, which goes first alternating, so
+// both meet the same load; a row shows the median of each side with its
+// smallest and largest value, and the median of the pair ratios with its
+// smallest and largest.
 //
 // Usage: maint_bench <path to kelvane> [--runs N]
 #include <fcntl.h>
@@ -33,9 +36,12 @@ namespace {
 
 struct Measured {
   double wall;
+  double cpu;  // user and system time
   long peakKb;
   int status;
 };
+
+double SecondsOf(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -53,6 +59,10 @@ Measured Spawn(const std::string& folder, const std::vector<std::string>& args) 
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // The files the bench made and the last program wrote are put on the
+  // disk first: a program that syncs (the maintenance's report does) would
+  // otherwise wait for the bench's own writes.
+  ::sync();
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
@@ -60,7 +70,7 @@ Measured Spawn(const std::string& folder, const std::vector<std::string>& args) 
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
-  return {Seconds(start), usage.ru_maxrss, status};
+  return {Seconds(start), SecondsOf(usage.ru_utime) + SecondsOf(usage.ru_stime), usage.ru_maxrss, status};
 }
 
 // The programs are started from a helper forked before this program grows:
@@ -135,6 +145,14 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// "median (smallest-largest)", each times scale.
+std::string Spread(const std::vector<double>& v, double scale) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", Median(v) * scale,
+                *std::min_element(v.begin(), v.end()) * scale, *std::max_element(v.begin(), v.end()) * scale);
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,13 +161,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string door = std::filesystem::absolute(argv[1]).string();
-  int runs = 5;
+  int runs = 7;
   if (argc >= 4 && std::string(argv[2]) == "--runs") runs = std::max(1, std::atoi(argv[3]));
   Starter starter;
   starter.Fork();
 
-  std::printf("%8s %8s %10s %10s %7s %10s %12s\n", "accounts", "notes", "maint ms", "cp ms",
-              "ratio", "peak kB", "ns per byte");
+  std::printf("%8s %8s %22s %22s %19s %19s %8s %12s\n", "accounts", "notes", "maint ms", "cp ms", "ratio",
+              "CPU ratio", "peak kB", "ns per byte");
   bool met = true;
   for (int accounts : {1000, 8192, 32767}) {
     for (int notes : {10000, 100000}) {
@@ -159,26 +177,40 @@ int main(int argc, char** argv) {
       bank.richWithLoans = true;
       bank.freeEvery = 10;
       const std::string folder = kvbench::MakeBank(bank);
+      // cp writes the files whole over copies already there, as the run
+      // rewrites the bank's files that are there (the first pair too).
       std::filesystem::create_directory(folder + "/copy");
-      std::vector<double> maint, floor;
+      for (const char* name : {"ACCOUNTS.DAT", "MESSAGES.DAT"}) {
+        std::filesystem::copy_file(folder + "/" + name, folder + "/copy/" + name);
+      }
+      std::vector<double> maint, floor, ratio, cpuRatio;
       long peakKb = 0;
       for (int r = 0; r < runs; ++r) {
+        // cp copies the bank as made, never one the run has grown.
+        auto copy = [&] {
+          kvbench::ResetBankFiles(folder, bank);
+          return starter.Run(folder, {"/bin/cp", "ACCOUNTS.DAT", "MESSAGES.DAT", "copy/"});
+        };
+        const Measured cpFirst = r % 2 == 0 ? copy() : Measured{};
         kvbench::ResetBankFiles(folder, bank);
         std::filesystem::remove(folder + "/MAINT.DAT");
-        floor.push_back(starter.Run(folder, {"/bin/cp", "ACCOUNTS.DAT", "MESSAGES.DAT", "copy/"}).wall);
         const Measured m = starter.Run(folder, {door, "KELVANE.CFG", "/M"});
         if (!WIFEXITED(m.status) || WEXITSTATUS(m.status) != 0) {
           std::fprintf(stderr, "the maintenance run failed in %s\n", folder.c_str());
           return 1;
         }
+        const Measured c = r % 2 == 0 ? cpFirst : copy();
+        floor.push_back(c.wall);
         maint.push_back(m.wall);
+        ratio.push_back(m.wall / c.wall);
+        cpuRatio.push_back(m.cpu / c.cpu);
         peakKb = std::max(peakKb, m.peakKb);
       }
       const double bytes = static_cast<double>(accounts) * 41 + static_cast<double>(notes) * 74;
-      const double ratio = Median(maint) / Median(floor);
-      met = met && ratio <= 3 && peakKb < 8192;
-      std::printf("%8d %8d %10.2f %10.2f %7.2f %10ld %12.2f\n", accounts, notes, Median(maint) * 1e3,
-                  Median(floor) * 1e3, ratio, peakKb, Median(maint) / bytes * 1e9);
+      met = met && Median(ratio) <= 3 && peakKb < 8192;
+      std::printf("%8d %8d %22s %22s %19s %19s %8ld %12.2f\n", accounts, notes, Spread(maint, 1e3).c_str(),
+                  Spread(floor, 1e3).c_str(), Spread(ratio, 1).c_str(), Spread(cpuRatio, 1).c_str(), peakKb,
+                  Median(maint) / bytes * 1e9);
       std::fflush(stdout);
       kvbench::RemoveBank(folder);
     }

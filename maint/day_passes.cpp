@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <string_view>
 
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
@@ -43,14 +45,38 @@ bool IsEmpty(const uint8_t* r) {
          Get(r, kKiloLoan) == 0 && Get(r, kNoteWaiting) == 0;
 }
 
-void AppendNumber(std::string& out, int32_t value) {
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value < 0 ? -int64_t{value} : value).ptr;
-  out.push_back(value < 0 ? '-' : ' ');
-  out.append(digits, end);
+// The two notes as the text before and after the number of minutes.
+constexpr std::string_view kTaxText[] = {"You were taxed", " minutes on your account!"};
+constexpr std::string_view kInterestText[] = {"Your loan gained an additional", " minutes of interest!"};
+
+// The longer beginning and the longer end, with the longest number, fit a
+// note.
+static_assert(kInterestText[0].size() + 12 + kTaxText[1].size() <= kNoteTextWidth);
+
+// The text around the minutes into out; returns its length. Inlined
+// with the parts known, so their copies are of fixed sizes.
+inline size_t PutTextOf(const std::string_view (&parts)[2], int32_t minutes, char* out) {
+  char* at = std::copy(parts[0].begin(), parts[0].end(), out);
+  at += PutMinutes(minutes, at);
+  return static_cast<size_t>(std::copy(parts[1].begin(), parts[1].end(), at) - out);
+}
+
+// The note's text into out (room for kNoteTextWidth bytes); returns its
+// length.
+size_t PutNoteText(const DayNote& note, char* out) {
+  return note.kind == NoteKind::kTax ? PutTextOf(kTaxText, note.minutes, out)
+                                     : PutTextOf(kInterestText, note.minutes, out);
 }
 
 }  // namespace
+
+size_t PutMinutes(int32_t minutes, char* out) {
+  out[0] = minutes < 0 ? '-' : ' ';
+  const int64_t size = minutes < 0 ? -int64_t{minutes} : minutes;
+  return static_cast<size_t>(std::to_chars(out + 1, out + 12, size).ptr - out);
+}
+
+bool FreedByDay(const uint8_t* record) { return IsEmpty(record); }
 
 // Freeing a record needs its minutes and loan at 0, so neither test below
 // sees a freed record otherwise than it stood.
@@ -69,10 +95,9 @@ DayResult ComputeDay(std::vector<uint8_t> accounts, const DayFigures& figures) {
   const size_t count = r.after.size() / kAccountLength;
   const std::string freedName = FitText("DELETED", kAcctNameWidth);
   const std::string freed = EncodeAccount(Account{freedName});
-  std::vector<DayNote> interest;
+  r.notes.reserve(NotesDue(r.after, figures));
   for (size_t i = 0; i < count; ++i) {
     uint8_t* a = r.after.data() + i * kAccountLength;
-    const auto n = static_cast<int16_t>(i + 1);
     Set(a, kDeposited, 0);
     Set(a, kWithdrawn, 0);
     Set(a, kKiloWithdrawn, 0);
@@ -84,36 +109,30 @@ DayResult ComputeDay(std::vector<uint8_t> accounts, const DayFigures& figures) {
     if (balance >= figures.richAccount) {
       Set(a, kTimeBalance, balance - Charge(balance, figures.taxRich));
       const int32_t taken = balance - Get(a, kTimeBalance);
-      r.notes.push_back({n, NoteKind::kTax, taken});
+      r.notes.push_back({static_cast<int16_t>(i + 1), NoteKind::kTax, taken});
       Set(a, kNoteWaiting, 1);
       ++r.totals.taxed;
       r.totals.taxMinutes += taken;
     }
+  }
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t* a = r.after.data() + i * kAccountLength;
     const int16_t loan = Get(a, kTimeLoan);
     if (loan > 0) {
       Set(a, kTimeLoan, loan + Charge(loan, figures.loanInterest));
       const int32_t added = Get(a, kTimeLoan) - loan;
-      interest.push_back({n, NoteKind::kInterest, added});
+      r.notes.push_back({static_cast<int16_t>(i + 1), NoteKind::kInterest, added});
       Set(a, kNoteWaiting, 1);
       ++r.totals.charged;
       r.totals.interestMinutes += added;
     }
   }
-  r.notes.insert(r.notes.end(), interest.begin(), interest.end());
   return r;
 }
 
-std::string MinutesText(int32_t minutes) {
-  std::string text;
-  AppendNumber(text, minutes);
-  return text;
-}
-
 std::string DayNoteText(const DayNote& note) {
-  std::string text = note.kind == NoteKind::kTax ? "You were taxed" : "Your loan gained an additional";
-  AppendNumber(text, note.minutes);
-  text += note.kind == NoteKind::kTax ? " minutes on your account!" : " minutes of interest!";
-  return text;
+  char text[kNoteTextWidth];
+  return std::string(text, PutNoteText(note, text));
 }
 
 void PutDayNote(const DayNote& note, uint8_t* record) {
@@ -121,10 +140,8 @@ void PutDayNote(const DayNote& note, uint8_t* record) {
   record[0] = static_cast<uint8_t>(to & 0xFF);
   record[1] = static_cast<uint8_t>(to >> 8);
   record[2] = record[3] = 0;
-  const std::string text = DayNoteText(note);
-  const size_t length = std::min<size_t>(text.size(), kNoteTextWidth);
-  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length), record + 4);
-  std::fill(record + 4 + length, record + kNoteLength, ' ');
+  std::memset(record + 4, ' ', kNoteTextWidth);  // of a fixed size, cheaper than the rest alone
+  PutNoteText(note, reinterpret_cast<char*>(record + 4));
 }
 
 std::string DayNoteRecord(const DayNote& note) {

@@ -47,13 +47,17 @@ struct DayResult {
 // The passes over accounts (whole 41-byte records), which become the
 // result's after.
 DayResult ComputeDay(std::vector<uint8_t> accounts, const DayFigures& figures);
+// True when the passes free the record (41 bytes, as it stood): nothing
+// on it and no note waiting. Its name alone decides nothing.
+bool FreedByDay(const uint8_t* record);
 // How many notes the passes leave on these accounts, counted without
 // making them.
 size_t NotesDue(const std::vector<uint8_t>& accounts, const DayFigures& figures);
 
 // A whole number as number text (" 45", "-3"), without the cost of the
-// general routine for fractions.
-std::string MinutesText(int32_t minutes);
+// general routine for fractions, put at out (room for 12 bytes); returns
+// its length.
+size_t PutMinutes(int32_t minutes, char* out);
 // The text of a note, as stored in MESSAGES.DAT.
 std::string DayNoteText(const DayNote& note);
 // The 74 bytes of the note's record (from the bank, account 0), put at

@@ -39,8 +39,8 @@ std::optional<std::string> LastMaintenanceDate() {
 }
 
 void WriteMaintDat(const std::string& date) {
-  // Not synced: it is written while MAINT.JNL still holds the date, so a
-  // run killed meanwhile is finished, MAINT.DAT included, by the next.
+  // Written while MAINT.JNL still holds the date, so a run killed
+  // meanwhile is finished, MAINT.DAT included, by the next.
   ReplaceSharedFile(kMaintDat, std::string("Kelvane ") + kVersionTag + "\r\nMaintenance last run on:\r\n" + date + "\r\n");
 }
 

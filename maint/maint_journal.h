@@ -1,20 +1,26 @@
 // MAINT.JNL: the maintenance run's promise, written whole before the run
 // touches the bank and removed once MAINT.DAT holds the run's date. It
 // holds what the run needs to be made again exactly: its date, its three
-// figures, ACCOUNTS.DAT as the run read it, the number of notes
-// MESSAGES.DAT then held and the free note records the run fills. It
-// carries a check sum: one cut short (the run killed while writing it, or
-// the disk full) is taken as no journal. It is not synced to the disk, as
-// the bank's own writes are not: it guards against a run that is killed or
+// figures, the accounts as the run read them, the number of notes
+// MESSAGES.DAT then held and the free note records the run fills. Of the
+// accounts it keeps the figures of every record and the names of those
+// the run frees; every other name the run leaves as it is, so ACCOUNTS.DAT
+// still holds it (or the name a node has given the record since, which the
+// finishing run keeps as it keeps a node's other changes). It carries a
+// check sum: one cut short (the run killed while writing it, or the disk
+// full) is taken as no journal. It is not synced to the disk, as the
+// bank's own writes are not: it guards against a run that is killed or
 // fails, not against the machine losing power.
 //
-// Layout (little-endian): "KVMJRNL1"; the phase byte (offset 8, 0 promised,
+// Layout (little-endian): "KVMJRNL3"; the phase byte (offset 8, 0 promised,
 // 1 accounts written, 2 notes written) and three zero bytes; the date (10
 // bytes); two zero bytes; TaxRich and LoanInterest as 32-bit reals;
 // RichAccount% (16 bits) and two zero bytes; the note count, the account
-// count and the free record count (32 bits each); the accounts (41 bytes
-// each); the free record numbers (32 bits each); the check sum (32 bits,
-// FNV-1a over every byte from offset 12 up to it).
+// count, the free record count and the freed account count (32 bits each);
+// the accounts' figures (the 16 bytes after each name); the names of the
+// freed accounts (25 bytes each, in record order); the free record numbers
+// (32 bits each); the check sum (32 bits, over every byte from offset 12
+// up to it, in 8-byte words).
 #pragma once
 
 #include <cstdint>
@@ -39,8 +45,9 @@ struct Journal {
 
 // Writes MAINT.JNL whole (61 on a full disk).
 void WriteJournal(const Journal& journal);
-// The journal left by a run broken off; none when there is none. A file
-// that is not a whole journal is removed and taken as none.
+// The journal left by a run broken off, its accounts made again with the
+// names in ACCOUNTS.DAT (the bank's files open); none when there is none.
+// A file that is not a whole journal is removed and taken as none.
 std::optional<Journal> ReadJournal();
 // Records in MAINT.JNL how far the run's writes have come.
 void MarkJournal(JournalPhase phase);

@@ -2,9 +2,13 @@
 // locked read, compute and write of the bank.
 #include "maint/run_maintenance.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
@@ -72,6 +76,39 @@ std::optional<std::string> FinishBrokenRun() {
   return j->date;
 }
 
+// The line of a note's tax or interest for the account's name, put at
+// out (room for 96 bytes: the figure of 12 and a name of 25 in 52);
+// returns its length.
+size_t NoteLine(const DayNote& note, std::string_view name, char* out) {
+  char* at = out;
+  auto put = [&at](std::string_view part) { at = std::copy(part.begin(), part.end(), at); };
+  if (note.kind == NoteKind::kTax) {
+    put("  - Taxing ");
+    put(name);
+    at += PutMinutes(note.minutes, at);
+    put(" minutes.");
+  } else {
+    put("  - ");
+    put(name);
+    put("'s loan has gained");
+    at += PutMinutes(note.minutes, at);
+    put(" minutes interest.");
+  }
+  return static_cast<size_t>(at - out);
+}
+
+// The length of a record's name without its trailing blanks, eight at a
+// time while they last.
+size_t NameLength(const char* name) {
+  size_t length = kAcctNameWidth;
+  for (uint64_t word; length >= 8; length -= 8) {
+    std::memcpy(&word, name + length - 8, 8);
+    if (word != 0x2020202020202020u) break;
+  }
+  while (length > 0 && name[length - 1] == ' ') --length;
+  return length;
+}
+
 // The screen lines of the passes, as a pass at a time prints them.
 void ShowPasses(const DayResult& day, const DayFigures& figures) {
   Say("Resetting Daily Limits...", 15);
@@ -82,24 +119,32 @@ void ShowPasses(const DayResult& day, const DayFigures& figures) {
   long left = 1;  // the interest heading
   for (const DayNote& note : day.notes) left += debug && note.kind == NoteKind::kTax ? 2 : 1;
   bool interest = false;
-  std::string line;
+  char shown[96];
   for (const DayNote& note : day.notes) {
     if (note.kind == NoteKind::kInterest && !interest) {
       SayOneOf("Adding Interest on Loans...", 15, left--);
       interest = true;
     }
+    if (note.kind == NoteKind::kTax && debug) {
+      const long here = left--;
+      if (WhereOneOf(here) != LineGoes::kNowhere) {
+        SayOneOf(std::string(kSquare) + " DEBUG:  TaxRich=" + NumberItem(figures.taxRich), 8, here);
+      }
+    }
+    // The line is made only where it is shown, and in place when it goes
+    // to standard output alone.
+    const long here = left--;
+    const LineGoes goes = WhereOneOf(here);
+    if (goes == LineGoes::kNowhere) continue;
     const char* name = reinterpret_cast<const char*>(day.after.data()) +
                        static_cast<size_t>(note.to - 1) * kAccountLength;
-    size_t length = kAcctNameWidth;
-    while (length > 0 && name[length - 1] == ' ') --length;
-    if (note.kind == NoteKind::kTax) {
-      if (debug) SayOneOf(std::string(kSquare) + " DEBUG:  TaxRich=" + NumberItem(figures.taxRich), 8, left--);
-      line.assign("  - Taxing ").append(name, length).append(MinutesText(note.minutes)).append(" minutes.");
+    size_t length = NameLength(name);
+    if (goes == LineGoes::kPlainAlone) {
+      // The name is the one part of the line that may need its bytes shown.
+      PlainDone(NoteLine(note, {name, length}, PlainRoom()), AllPrintable({name, length}));
     } else {
-      line.assign("  - ").append(name, length).append("'s loan has gained");
-      line.append(MinutesText(note.minutes)).append(" minutes interest.");
+      SayOneOf({shown, NoteLine(note, {name, length}, shown)}, 7, here);
     }
-    SayOneOf(line, 7, left--);
   }
   if (!interest) Say("Adding Interest on Loans...", 15);
   FlushSaid();

@@ -18,6 +18,14 @@ namespace {
 // small while the files pass in a few hundred system calls at most.
 constexpr int32_t kPieceRecords = 4096;
 
+// The one buffer of a piece of notes, kept for the program's life: the
+// search for free records and the writing of notes share its pages, which
+// the system gives a program only at their first use, at a cost.
+uint8_t* NotePiece() {
+  static const std::unique_ptr<uint8_t[]> piece(new uint8_t[static_cast<size_t>(kPieceRecords) * kNoteLength]);
+  return piece.get();
+}
+
 bool IsFreeName(const std::string& name) { return name == FitText("DELETED", kAcctNameWidth); }
 
 // A record a node changed after the run was broken off: the run's change
@@ -47,11 +55,11 @@ bool EachByteFrom(const uint8_t* disk, const uint8_t* a, const uint8_t* b, size_
 std::vector<int32_t> FreeNoteRecords(size_t want) {
   std::vector<int32_t> found;
   if (want == 0) return found;
-  const std::unique_ptr<uint8_t[]> piece(new uint8_t[static_cast<size_t>(kPieceRecords) * kNoteLength]);
+  uint8_t* piece = NotePiece();
   for (int32_t first = 1;; first += kPieceRecords) {
-    const int32_t got = gBank.Messages.ReadMany(first, kPieceRecords, piece.get());
+    const int32_t got = gBank.Messages.ReadMany(first, kPieceRecords, piece);
     for (int32_t i = 0; i < got; ++i) {
-      if (DecodeNoteAddressee(piece.get() + static_cast<size_t>(i) * kNoteLength) != 0) continue;
+      if (DecodeNoteAddressee(piece + static_cast<size_t>(i) * kNoteLength) != 0) continue;
       found.push_back(first + i);
       if (found.size() == want) return found;
     }
@@ -77,18 +85,18 @@ void WriteNotes(const std::vector<int32_t>& freeNotes, int32_t notesBefore,
   // The records ascend: the free ones, then those after the last. Notes
   // whose records lie within one piece are written with the piece: the
   // records between them are read first and written back as they were.
-  const std::unique_ptr<uint8_t[]> piece(new uint8_t[static_cast<size_t>(kPieceRecords) * kNoteLength]);
+  uint8_t* piece = NotePiece();
   for (size_t i = 0; i < notes.size();) {
     const int32_t first = NoteRecord(freeNotes, notesBefore, i);
     size_t end = i + 1;
     while (end < notes.size() && NoteRecord(freeNotes, notesBefore, end) < first + kPieceRecords) ++end;
     const int32_t span = NoteRecord(freeNotes, notesBefore, end - 1) - first + 1;
-    if (span > static_cast<int32_t>(end - i)) gBank.Messages.ReadMany(first, span, piece.get());
+    if (span > static_cast<int32_t>(end - i)) gBank.Messages.ReadMany(first, span, piece);
     for (; i < end; ++i) {
       const auto at = static_cast<size_t>(NoteRecord(freeNotes, notesBefore, i) - first) * kNoteLength;
-      PutDayNote(notes[i], piece.get() + at);
+      PutDayNote(notes[i], piece + at);
     }
-    gBank.Messages.WriteMany(first, span, piece.get());
+    gBank.Messages.WriteMany(first, span, piece);
   }
 }
 

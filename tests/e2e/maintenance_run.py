@@ -14,7 +14,8 @@
   linked against shared libraries (the second argument).
 - Run as cron runs it (no terminal, env -i PATH=/usr/bin:/bin, stdin from
   /dev/null, output to a file): plain progress on standard output, one line
-  in MAINT.LOG, exit status 0, and 0 again for "already run".
+  in MAINT.LOG, exit status 0, and 0 again for "already run"; a name's code
+  page 437 bytes as UTF-8 on every line, on the screen or not.
 """
 import fcntl
 import os
@@ -276,6 +277,20 @@ def as_cron(folder):
     assert "already run on" in log[1], log[1]
 
 
+def names_as_utf8(folder):
+    # Thirty lines follow the first account's, so its line goes to standard
+    # output alone (beyond the last screenful): its code page 437 letters and
+    # control bytes come out as UTF-8 glyphs there too.
+    odd = "\u00c4RNI \x01\x7f"
+    new_bank(folder, account(odd, 100) + b"".join(account("C%d" % i, 100) for i in range(30)), b"")
+    with open(os.path.join(folder, "out.txt"), "wb") as out:
+        assert subprocess.run([DOOR, "KELVANE.CFG", "/M"], cwd=folder, env=CRON_ENV,
+                              stdin=subprocess.DEVNULL, stdout=out, timeout=60).returncode == 0
+    text = read(folder, "out.txt").decode("utf-8")
+    assert "\n  - Taxing \u00c4RNI \u263a\u2302 5 minutes.\n" in text, text
+    assert "\n  - Taxing C29 5 minutes.\n" in text, text
+
+
 def date_at_start(folder):
     if CLOCK_DOOR is None or shutil.which("faketime") is None:
         print("skipped date_at_start: no faketime door")
@@ -315,7 +330,7 @@ def missing_settings(folder):
 
 def main():
     for case in (small_bank, killed_runs, full_disk, overlapping_runs, date_at_start, as_cron,
-                 missing_settings):
+                 names_as_utf8, missing_settings):
         folder = tempfile.mkdtemp(prefix="kvmaint")
         try:
             case(folder)

@@ -11,6 +11,7 @@
 
 #include "bank/account_file.h"
 #include "maint/day_passes.h"
+#include "maint/maint_journal.h"
 #include "maint/write_back.h"
 #include "platform/fake_platform.h"
 #include "tests/bank/call_fixture.h"
@@ -180,6 +181,45 @@ std::vector<uint8_t> Bytes(const std::vector<Account>& accounts) {
     out.insert(out.end(), b.begin(), b.end());
   }
   return out;
+}
+
+// The journal keeps of the accounts their figures and the names the run
+// frees; read back over ACCOUNTS.DAT as the run left it (written, a record
+// freed, another taken by a new caller since), it gives the accounts as
+// the run read them, with the new caller's name. A journal with a byte
+// changed is no journal.
+TEST_F(MaintenanceTest, JournalGivesBackTheAccountsTheRunRead) {
+  const std::vector<Account> before = {With("ANN ABLE", 100, 0, 0), With("BOB EMPTY", 0, 0, 0),
+                                       With("DELETED", 40, 0, 20), With("DOT EMPTY", 0, 3, 0)};
+  Journal j;
+  j.date = "12-14-2026";
+  j.figures = DayFigures{0.05f, 0.1f, 10};
+  j.notesBefore = 3;
+  j.accounts = Bytes(before);
+  j.freeNotes = {2};
+  std::vector<Account> disk = {With("ANN ABLE", 95, 0, 0, 1), With("DELETED", 0, 0, 0),
+                               With("CAL NEW", 5, 0, 0), With("DOT EMPTY", 0, 3, 0)};
+  PutAccounts(disk);
+  OpenBankFiles();
+  WriteJournal(j);
+  const std::optional<Journal> back = ReadJournal();
+  ASSERT_TRUE(back);
+  std::vector<Account> want = before;
+  want[2].AcctName = FitText("CAL NEW", kAcctNameWidth);
+  EXPECT_EQ(back->accounts, Bytes(want));
+  EXPECT_EQ(back->date, j.date);
+  EXPECT_EQ(back->figures.taxRich, j.figures.taxRich);
+  EXPECT_EQ(back->figures.richAccount, 10);
+  EXPECT_EQ(back->notesBefore, 3);
+  EXPECT_EQ(back->freeNotes, j.freeNotes);
+  EXPECT_EQ(back->phase, JournalPhase::kPromised);
+
+  std::string bytes = ReadWholeFile("MAINT.JNL");
+  bytes[bytes.size() / 2] ^= 1;
+  WriteWholeFile("MAINT.JNL", bytes);
+  EXPECT_FALSE(ReadJournal());
+  EXPECT_FALSE(IsFile("MAINT.JNL"));
+  CloseBankFiles();
 }
 
 // A run broken off while it wrote the accounts, finished by the next: each
