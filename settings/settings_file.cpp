@@ -50,7 +50,7 @@ float LineNumber(const std::string& line, const std::string& name, int n) {
   const std::string word = line.substr(at, end - at);
   if (word.empty()) return 0;
   if (!IsNumberWord(word)) {
-    RaiseError(13, name + ", line " + std::to_string(n) + ": \"" + word + "\" is not a whole number");
+    RaiseError(13, name + ", line " + std::to_string(n) + ": \"" + word + "\" is not a number");
   }
   constexpr double kMost = std::numeric_limits<float>::max();
   return static_cast<float>(std::clamp(TextValue(word), -kMost, kMost));

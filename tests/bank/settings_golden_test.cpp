@@ -86,7 +86,7 @@ TEST_F(GoldenSettingsTest, EveryNumberLineIsReadOrRefusedAlikeByBoth) {
     EXPECT_EQ(!door.empty(), c.refused) << c.line;
     EXPECT_EQ(door, installer) << c.line;
     if (c.refused) {
-      EXPECT_EQ(door, "KELVANE.CFG, line 8: \"" + c.line + "\" is not a whole number");
+      EXPECT_EQ(door, "KELVANE.CFG, line 8: \"" + c.line + "\" is not a number");
     }
   }
 }
@@ -114,8 +114,8 @@ TEST_F(GoldenSettingsTest, ACallWithANumberLineThatIsNoNumberStopsWithTheFileAnd
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(ReadWholeFile("KVERROR.LOG"),
             "Error  13  occurred on 12:00:00, 12-14-2026 while user JOHN DOE was online. "
-            "type mismatch: KELVANE.CFG, line 8: \"lots\" is not a whole number\r\n");
-  EXPECT_NE(transcript().find("Error  13 !!!!\r\ntype mismatch: KELVANE.CFG, line 8: \"lots\" is not a whole number\r\n"),
+            "type mismatch: KELVANE.CFG, line 8: \"lots\" is not a number\r\n");
+  EXPECT_NE(transcript().find("Error  13 !!!!\r\ntype mismatch: KELVANE.CFG, line 8: \"lots\" is not a number\r\n"),
             std::string::npos);
   EXPECT_FALSE(PathExists("ACCOUNTS.DAT"));  // nothing was signed in
 }

@@ -157,7 +157,7 @@ def damaged_settings(folder):
     setup = Console(KVSETUP, ["BANK.CFG"], folder)
     status = setup.wait_exit()
     check(status == 1, "exit status %r" % status)
-    check('BANK.CFG, line 7: "sixty" is not a whole number' in setup.output, setup.output)
+    check('BANK.CFG, line 7: "sixty" is not a number' in setup.output, setup.output)
     check(read(path) == damaged, "the file is left as it was")
 
 

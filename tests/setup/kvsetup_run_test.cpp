@@ -193,7 +193,7 @@ TEST_F(KvsetupRunTest, ABadNumberLineEndsWithAReportAndLosesNothing) {
   WriteWholeFile("BANK.CFG", bad);
   EXPECT_EQ(Run("BANK.CFG"), 1);
   EXPECT_EQ(report(),
-            "Error 13 (type mismatch): BANK.CFG, line 7: \"sixty\" is not a whole number. "
+            "Error 13 (type mismatch): BANK.CFG, line 7: \"sixty\" is not a number. "
             "Nothing was written.");
   EXPECT_EQ(ReadWholeFile("BANK.CFG"), bad);
 }

@@ -112,11 +112,11 @@ TEST_F(SettingsFileTest, ALineThatHoldsNoNumberNamesTheFileAndTheLine) {
     int error;
     std::string says;
   } cases[] = {
-      {7, "abc", 13, "KELVANE.CFG, line 7: \"abc\" is not a whole number"},
-      {13, "2.5.1", 13, "KELVANE.CFG, line 13: \"2.5.1\" is not a whole number"},
-      {6, "-", 13, "KELVANE.CFG, line 6: \"-\" is not a whole number"},
-      {17, "5x", 13, "KELVANE.CFG, line 17: \"5x\" is not a whole number"},
-      {8, "1e", 13, "KELVANE.CFG, line 8: \"1e\" is not a whole number"},
+      {7, "abc", 13, "KELVANE.CFG, line 7: \"abc\" is not a number"},
+      {13, "2.5.1", 13, "KELVANE.CFG, line 13: \"2.5.1\" is not a number"},
+      {6, "-", 13, "KELVANE.CFG, line 6: \"-\" is not a number"},
+      {17, "5x", 13, "KELVANE.CFG, line 17: \"5x\" is not a number"},
+      {8, "1e", 13, "KELVANE.CFG, line 8: \"1e\" is not a number"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> lines(12, "1");
