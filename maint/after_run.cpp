@@ -10,7 +10,7 @@ void AfterMaintenance(const DaySummary& summary) {
   day.Taxed = static_cast<int32_t>(summary.totals.taxMinutes);
   day.Interest = static_cast<int32_t>(summary.totals.interestMinutes);
   day.Freed = summary.totals.freed;
-  ReportAfterMaintenance(day);
+  ReportAfterMaintenance(day, summary.records);
 }
 
 }  // namespace kv
