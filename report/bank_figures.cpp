@@ -36,6 +36,7 @@ std::string TrimmedName(const uint8_t* record) {
 // place, since every record is asked and few names are ever shown.
 bool IsFreeRecord(const uint8_t* record) {
   constexpr std::string_view kFree = "DELETED";
+  if (record[0] != ' ' && record[0] != 'D') return false;
   size_t first = 0;
   while (first < kAcctNameWidth && record[first] == ' ') ++first;
   if (first + kFree.size() > kAcctNameWidth ||
@@ -48,31 +49,42 @@ bool IsFreeRecord(const uint8_t* record) {
   return true;
 }
 
+// The amount an account must pass to enter the ranking.
+int32_t EntryAmount(const std::vector<RankedAccount>& list) {
+  return list.size() == kRankedAccounts ? list.back().Amount : 0;
+}
+
 // Puts an account into a ranking (largest first, the lower record first
-// among equals) when it belongs in the first ten; its name is taken only
-// then.
-void Rank(std::vector<RankedAccount>& list, int32_t record, const uint8_t* bytes, int32_t amount) {
-  if (amount <= 0) return;
-  if (list.size() == kRankedAccounts && amount <= list.back().Amount) return;
+// among equals), its name taken only now, and returns the amount a later
+// account must pass to enter: the last one's once the list is full, else
+// 0 (nobody with nothing is ranked).
+int32_t Rank(std::vector<RankedAccount>& list, int32_t record, const uint8_t* bytes, int32_t amount) {
   auto at = std::find_if(list.begin(), list.end(),
                          [&](const RankedAccount& r) { return amount > r.Amount; });
   list.insert(at, RankedAccount{record, TrimmedName(bytes), amount});
   if (list.size() > kRankedAccounts) list.pop_back();
+  return EntryAmount(list);
 }
+
+// The upper ends of the spread's bands, the last band's open above them.
+constexpr std::array<int32_t, 6> kBandTops = {-1, 0, 9, 99, 999, 9999};
+constexpr size_t kBands = kBandTops.size() + 1;
 
 std::vector<BalanceBand> EmptySpread() {
-  return {{-32768, -1, false, 0, 0}, {0, 0, false, 0, 0},      {1, 9, false, 0, 0},
-          {10, 99, false, 0, 0},     {100, 999, false, 0, 0}, {1000, 9999, false, 0, 0},
-          {10000, 0, true, 0, 0}};
+  std::vector<BalanceBand> spread;
+  int32_t from = std::numeric_limits<int16_t>::min();
+  for (const int32_t top : kBandTops) {
+    spread.push_back({from, top, false, 0, 0});
+    from = top + 1;
+  }
+  spread.push_back({from, 0, true, 0, 0});
+  return spread;
 }
 
-void Count(std::vector<BalanceBand>& spread, int32_t balance, int32_t BalanceBand::*field) {
-  for (BalanceBand& band : spread) {
-    if (balance >= band.From && (band.Open || balance <= band.To)) {
-      ++(band.*field);
-      return;
-    }
-  }
+size_t BandOf(int32_t balance) {
+  size_t band = 0;
+  while (band < kBandTops.size() && balance > kBandTops[band]) ++band;
+  return band;
 }
 
 // The record's numbers, at their offsets after the name.
@@ -81,37 +93,57 @@ constexpr int kKiloBalance = kAcctNameWidth + 2;
 constexpr int kTimeLoan = kAcctNameWidth + 4;
 constexpr int kKiloLoan = kAcctNameWidth + 6;
 
-void TakeRecord(BankFigures& f, int32_t record, const uint8_t* bytes) {
-  if (IsFreeRecord(bytes)) {
-    ++f.Now.Free;
-    return;
-  }
-  const int32_t timeBalance = Number(bytes, kTimeBalance), kiloBalance = Number(bytes, kKiloBalance),
-                timeLoan = Number(bytes, kTimeLoan), kiloLoan = Number(bytes, kKiloLoan);
-  HistoryDay& now = f.Now;
-  ++now.InUse;
-  now.TimeHeld += timeBalance;
-  now.KiloHeld += kiloBalance;
-  if (timeLoan > 0) {
-    now.TimeLoaned += timeLoan;
-    ++now.TimeLoans;
-  }
-  if (kiloLoan > 0) {
-    now.KiloLoaned += kiloLoan;
-    ++now.KiloLoans;
-  }
-  Rank(f.RichInTime, record, bytes, timeBalance);
-  Rank(f.RichInKilos, record, bytes, kiloBalance);
-  Rank(f.OweTime, record, bytes, timeLoan);
-  Rank(f.OweKilos, record, bytes, kiloLoan);
-  Count(f.Spread, timeBalance, &BalanceBand::Minutes);
-  Count(f.Spread, kiloBalance, &BalanceBand::Kilos);
-}
+// What a piece of records adds up to, counted apart from the figures so
+// that the counts stay in registers while the records' bytes are read.
+struct Tally {
+  int32_t inUse = 0, free = 0;
+  int32_t timeHeld = 0, kiloHeld = 0, timeLoaned = 0, kiloLoaned = 0, timeLoans = 0, kiloLoans = 0;
+  std::array<int32_t, kBands> minutes{}, kilos{};
+};
 
 // Records first .. first + count - 1, whole, one after another.
 void TakeRecords(BankFigures& f, int32_t first, int32_t count, const uint8_t* bytes) {
+  Tally t;
+  std::vector<RankedAccount>* lists[4] = {&f.RichInTime, &f.RichInKilos, &f.OweTime, &f.OweKilos};
+  int32_t entry[4];
+  for (int k = 0; k < 4; ++k) entry[k] = EntryAmount(*lists[k]);
   for (int32_t i = 0; i < count; ++i) {
-    TakeRecord(f, first + i, bytes + static_cast<size_t>(i) * kAccountLength);
+    const uint8_t* record = bytes + static_cast<size_t>(i) * kAccountLength;
+    if (IsFreeRecord(record)) {
+      ++t.free;
+      continue;
+    }
+    const int32_t amounts[4] = {Number(record, kTimeBalance), Number(record, kKiloBalance),
+                                Number(record, kTimeLoan), Number(record, kKiloLoan)};
+    ++t.inUse;
+    t.timeHeld += amounts[0];
+    t.kiloHeld += amounts[1];
+    if (amounts[2] > 0) {
+      t.timeLoaned += amounts[2];
+      ++t.timeLoans;
+    }
+    if (amounts[3] > 0) {
+      t.kiloLoaned += amounts[3];
+      ++t.kiloLoans;
+    }
+    for (int k = 0; k < 4; ++k) {
+      if (amounts[k] > entry[k]) entry[k] = Rank(*lists[k], first + i, record, amounts[k]);
+    }
+    ++t.minutes[BandOf(amounts[0])];
+    ++t.kilos[BandOf(amounts[1])];
+  }
+  HistoryDay& now = f.Now;
+  now.InUse += t.inUse;
+  now.Free += t.free;
+  now.TimeHeld += t.timeHeld;
+  now.KiloHeld += t.kiloHeld;
+  now.TimeLoaned += t.timeLoaned;
+  now.KiloLoaned += t.kiloLoaned;
+  now.TimeLoans += t.timeLoans;
+  now.KiloLoans += t.kiloLoans;
+  for (size_t band = 0; band < kBands; ++band) {
+    f.Spread[band].Minutes += t.minutes[band];
+    f.Spread[band].Kilos += t.kilos[band];
   }
 }
 
