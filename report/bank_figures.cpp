@@ -81,9 +81,12 @@ std::vector<BalanceBand> EmptySpread() {
   return spread;
 }
 
+// The band of a balance: how many tops it passes, counted without a branch
+// (balances fall at random, and a missed guess costs more than the six
+// comparisons).
 size_t BandOf(int32_t balance) {
   size_t band = 0;
-  while (band < kBandTops.size() && balance > kBandTops[band]) ++band;
+  for (const int32_t top : kBandTops) band += static_cast<size_t>(balance > top);
   return band;
 }
 
@@ -118,14 +121,11 @@ void TakeRecords(BankFigures& f, int32_t first, int32_t count, const uint8_t* by
     ++t.inUse;
     t.timeHeld += amounts[0];
     t.kiloHeld += amounts[1];
-    if (amounts[2] > 0) {
-      t.timeLoaned += amounts[2];
-      ++t.timeLoans;
-    }
-    if (amounts[3] > 0) {
-      t.kiloLoaned += amounts[3];
-      ++t.kiloLoans;
-    }
+    // Only loans owed count, again without a branch.
+    t.timeLoaned += std::max(amounts[2], 0);
+    t.timeLoans += amounts[2] > 0;
+    t.kiloLoaned += std::max(amounts[3], 0);
+    t.kiloLoans += amounts[3] > 0;
     for (int k = 0; k < 4; ++k) {
       if (amounts[k] > entry[k]) entry[k] = Rank(*lists[k], first + i, record, amounts[k]);
     }
