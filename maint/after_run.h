@@ -23,7 +23,7 @@ struct DaySummary {
 
 // Called once after a run that did the day's work, with the bank unlocked
 // and its files closed: writes the bank's report, whose failure leaves the
-// run done.
+// run done (and is told on standard error when there is no terminal).
 void AfterMaintenance(const DaySummary& summary);
 
 }  // namespace kv

@@ -45,8 +45,9 @@ void WriteBankReport(const MaintenanceDay* day, const std::vector<uint8_t>* acco
 
 // The maintenance's call: the report after its run, from the accounts as
 // the run wrote them, where a failure is told on the local screen and
-// logged in KVERROR.LOG but leaves the run done.
-void ReportAfterMaintenance(const MaintenanceDay& day, const std::vector<uint8_t>& accounts);
+// logged in KVERROR.LOG but leaves the run done. Returns the failure's
+// text, or "" when the report was written.
+std::string ReportAfterMaintenance(const MaintenanceDay& day, const std::vector<uint8_t>& accounts);
 
 // The /R switch: reads the settings file named on the command line, writes
 // the report and ends the program.
