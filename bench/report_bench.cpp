@@ -6,10 +6,14 @@
 // alone ("KELVANE.CFG /R"), and the floor, cat reading ACCOUNTS.DAT. The
 // report's share of the maintenance run is R / (M - R), where R counts the
 // whole /R process (start-up and settings included), so it is an upper
-// bound; the door's start alone (/R on an empty bank) is taken off for the
-// report's own share. Both are given in wall time and in processor time
-// (steadier on a busy machine). Goal at most 20 %. Peak memory of /R: goal
-// under 8 MB.
+// bound (and more so as /R reads ACCOUNTS.DAT, where the maintenance hands
+// its report the records it holds); the door's start alone (/R on an
+// empty bank) is taken off for the report's own share. Both are given in
+// wall time and in processor time (steadier on a busy machine). The
+// report inside /M is also timed from outside: /M's output comes through a
+// pipe, and the time from its result line (written just before the report)
+// to its exit is set against the time before that line. Goal at most 20 %.
+// Peak memory of /R: goal under 8 MB.
 //
 // Usage: report_bench <path to kelvane>
 #include <fcntl.h>
@@ -19,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -125,6 +130,58 @@ Measured Spawn(const std::vector<std::string>& words) {
   return {Seconds(start), cpu, usage.ru_maxrss};
 }
 
+// Runs the maintenance with its output through a pipe: besides the run's
+// figures, the wall time from the arrival of its result line (written out
+// just before the report is made) to its end, which is the report and the
+// exit.
+Measured SpawnMaintenance(const std::vector<std::string>& words, double& afterResult) {
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) std::abort();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  std::vector<char*> args;
+  for (const std::string& w : words) args.push_back(const_cast<char*>(w.c_str()));
+  args.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) std::abort();
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  const std::string mark = " notes written, in ";
+  std::string tail;  // the end of what came, enough to hold the mark
+  bool seen = false;
+  std::chrono::steady_clock::time_point result{};
+  std::vector<char> buf(1 << 16);
+  for (;;) {
+    const ssize_t n = ::read(pipeFds[0], buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (seen) continue;
+    tail.append(buf.data(), static_cast<size_t>(n));
+    const size_t at = tail.find(mark);
+    if (at != std::string::npos && tail.find('\n', at) != std::string::npos) {
+      result = std::chrono::steady_clock::now();
+      seen = true;
+    }
+    if (tail.size() > 4 * mark.size()) tail.erase(0, tail.size() - 4 * mark.size());
+  }
+  ::close(pipeFds[0]);
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  const auto end = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !seen) {
+    std::fprintf(stderr, "the maintenance run failed or printed no result line\n");
+    std::abort();
+  }
+  afterResult = std::chrono::duration<double>(end - result).count();
+  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return {std::chrono::duration<double>(end - start).count(), cpu, usage.ru_maxrss};
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -146,7 +203,7 @@ int main(int argc, char** argv) {
   const std::string history = YearOfHistory();
 
   // Each figure: wall time and processor time, medians over the runs.
-  std::vector<double> maint[2], report[2], bare[2], floor[2];
+  std::vector<double> maint[2], report[2], bare[2], floor[2], inside, before;
   auto keep = [](std::vector<double>* into, const Measured& m) {
     into[0].push_back(m.wall);
     into[1].push_back(m.cpu);
@@ -154,7 +211,11 @@ int main(int argc, char** argv) {
   long peak = 0;
   for (int i = 0; i < kRuns; ++i) {
     MakeBank(history);
-    keep(maint, Spawn({door, "KELVANE.CFG", "/M"}));
+    double afterResult = 0;
+    const Measured m = SpawnMaintenance({door, "KELVANE.CFG", "/M"}, afterResult);
+    keep(maint, m);
+    inside.push_back(afterResult);
+    before.push_back(m.wall - afterResult);
     MakeBank(history);
     const Measured r = Spawn({door, "KELVANE.CFG", "/R"});
     keep(report, r);
@@ -178,6 +239,12 @@ int main(int argc, char** argv) {
     std::printf("  %s: report's share of the maintenance run %.1f %% (whole /R: %.1f %%; "
                 "goal <= 20 %%)\n", kind[k], 100.0 * own / (m - own), 100.0 * r / (m - r));
   }
+  // Timed from outside: what follows the result line against what comes
+  // before it, pair by pair.
+  std::vector<double> shares;
+  for (size_t i = 0; i < inside.size(); ++i) shares.push_back(inside[i] / before[i]);
+  std::printf("  wall: report inside /M (its result line to its exit) %.1f ms, %.1f %% of the run "
+              "before it (goal <= 20 %%)\n", Median(inside) * 1e3, 100.0 * Median(shares));
   // The kernel counts the pages the child shared with this program before
   // it started the door, so the figure is an upper bound.
   std::printf("  peak RSS of /R at most %ld kB (goal < 8192)\n", peak);

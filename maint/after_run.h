@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "maint/day_passes.h"
 
@@ -15,11 +16,14 @@ struct DaySummary {
   DayTotals totals;
   int32_t notesWritten = 0;
   double seconds = 0;       // how long the run took
+  // ACCOUNTS.DAT as the run wrote it (whole records, record 1 first): the
+  // report is made from these, not from the file read once more.
+  std::vector<uint8_t> records;
 };
 
 // Called once after a run that did the day's work, with the bank unlocked
 // and its files closed: writes the bank's report, whose failure leaves the
-// run done.
+// run done (and is told on standard error when there is no terminal).
 void AfterMaintenance(const DaySummary& summary);
 
 }  // namespace kv

@@ -161,7 +161,7 @@ DaySummary RunDay(const std::string& date, const DayFigures& figures) {
   j.freeNotes = FreeNoteRecords(NotesDue(j.accounts, figures));
   WriteJournal(j);
   const auto accounts = static_cast<int32_t>(j.accounts.size() / kAccountLength);
-  const DayResult day = ComputeDay(std::move(j.accounts), figures);
+  DayResult day = ComputeDay(std::move(j.accounts), figures);
   ShowPasses(day, figures);
   WriteAccounts(day.after);
   MarkJournal(JournalPhase::kAccountsWritten);
@@ -174,6 +174,7 @@ DaySummary RunDay(const std::string& date, const DayFigures& figures) {
   summary.accounts = accounts;
   summary.totals = day.totals;
   summary.notesWritten = static_cast<int32_t>(day.notes.size());
+  summary.records = std::move(day.after);
   return summary;
 }
 

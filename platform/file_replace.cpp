@@ -50,30 +50,60 @@ void WriteAllOrFail(int fd, const std::string& bytes, const std::string& temp, c
 }
 
 // Writes the bytes into a new file beside target, made with mkstemp (so it
-// is never one that someone put there), gives it the mode (and, when
-// owner is set, that file's owner), and renames it over target.
-void WriteAndRename(const std::string& name, const std::string& target, const std::string& bytes, mode_t mode,
-                    const struct stat* owner) {
+// is never one that someone put there), and gives it the mode (and, when
+// owner is set, that file's owner). Returns the open file; temp is its name.
+int WriteTemporary(const std::string& name, const std::string& target, const std::string& bytes,
+                   mode_t mode, const struct stat* owner, std::string& temp) {
   std::string pattern = target + ".XXXXXX";
-  std::vector<char> temp(pattern.begin(), pattern.end());
-  temp.push_back('\0');
-  int fd = ::mkstemp(temp.data());
+  std::vector<char> made(pattern.begin(), pattern.end());
+  made.push_back('\0');
+  int fd = ::mkstemp(made.data());
   if (fd < 0) Fail(errno, "cannot write " + name + " in the folder " + FolderOf(target));
-  const std::string tempName = temp.data();
-  WriteAllOrFail(fd, bytes, tempName, name);
+  temp = made.data();
+  WriteAllOrFail(fd, bytes, temp, name);
   if (owner != nullptr && (owner->st_uid != ::geteuid() || owner->st_gid != ::getegid())) {
     [[maybe_unused]] int ignored = ::fchown(fd, owner->st_uid, owner->st_gid);
   }
-  if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+  if (::fchmod(fd, mode) != 0) {
     int err = errno;
     ::close(fd);
-    ::unlink(tempName.c_str());
+    ::unlink(temp.c_str());
     Fail(err, "cannot write " + name);
   }
-  if (::close(fd) != 0 || ::rename(tempName.c_str(), target.c_str()) != 0) {
+  return fd;
+}
+
+// Closes the temporary file, which is on the disk, and renames it over
+// target.
+void CloseAndRename(int fd, const std::string& temp, const std::string& target, const std::string& name) {
+  if (::close(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
     int err = errno;
-    ::unlink(tempName.c_str());
+    ::unlink(temp.c_str());
     Fail(err, "cannot write " + name);
+  }
+}
+
+// The whole replacement of one file: written, on the disk, renamed.
+void WriteAndRename(const std::string& name, const std::string& target, const std::string& bytes, mode_t mode,
+                    const struct stat* owner) {
+  std::string temp;
+  const int fd = WriteTemporary(name, target, bytes, mode, owner, temp);
+  if (::fsync(fd) != 0) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    Fail(err, "cannot write " + name);
+  }
+  CloseAndRename(fd, temp, target, name);
+}
+
+// What PublishSharedFile refuses to replace.
+void CheckPublishedName(const std::string& name) {
+  if (name.empty()) RaiseError(64, "no file name given");
+  struct stat st;
+  if (::lstat(name.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) RaiseError(64, name + " is a folder");
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) RefuseFile(name, "it is not a regular file");
   }
 }
 
@@ -107,13 +137,51 @@ void ReplaceSharedFile(const std::string& name, const std::string& bytes) {
 }
 
 void PublishSharedFile(const std::string& name, const std::string& bytes, mode_t mode) {
-  if (name.empty()) RaiseError(64, "no file name given");
-  struct stat st;
-  if (::lstat(name.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) RaiseError(64, name + " is a folder");
-    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) RefuseFile(name, "it is not a regular file");
-  }
+  CheckPublishedName(name);
   WriteAndRename(name, name, bytes, mode, nullptr);
+}
+
+FileBatch::~FileBatch() { Drop(); }
+
+void FileBatch::Drop() {
+  for (const Pending& p : pending_) {
+    ::close(p.fd);
+    ::unlink(p.temp.c_str());
+  }
+  pending_.clear();
+}
+
+void FileBatch::Publish(const std::string& name, const std::string& bytes, mode_t mode) {
+  CheckPublishedName(name);
+  Pending p{name, "", -1};
+  p.fd = WriteTemporary(name, name, bytes, mode, nullptr, p.temp);
+  // The disk starts on these bytes now, while the next files are made.
+  ::sync_file_range(p.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  pending_.push_back(std::move(p));
+}
+
+void FileBatch::Commit() {
+  // Every file on the disk before any takes its name. Their writes were
+  // started as they were added, so the first wait finds the others' bytes
+  // written and their new blocks in the same journal commit.
+  for (const Pending& p : pending_) {
+    if (::fdatasync(p.fd) != 0) {
+      const int err = errno;
+      const std::string name = p.name;
+      Drop();
+      Fail(err, "cannot write " + name);
+    }
+  }
+  while (!pending_.empty()) {
+    const Pending p = pending_.front();
+    pending_.erase(pending_.begin());
+    try {
+      CloseAndRename(p.fd, p.temp, p.name, p.name);
+    } catch (const BasicError&) {
+      Drop();
+      throw;
+    }
+  }
 }
 
 void CreateEmptyFile(const std::string& name) {

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace kv {
 
@@ -35,6 +36,33 @@ void ReplaceSharedFile(const std::string& name, const std::string& bytes);
 // ReplaceSharedFile does, but with exactly the mode given whatever the
 // umask; a folder of that name is refused (64).
 void PublishSharedFile(const std::string& name, const std::string& bytes, mode_t mode);
+
+// Files published together, each as PublishSharedFile would, with one wait
+// for the disk for all of them: Publish writes a file's bytes to its
+// temporary file at once; Commit waits until every one is on the disk, then
+// renames each over its name in the order added. A file not committed (an
+// error, or the batch dropped before Commit) leaves its name as it was and
+// no temporary file behind. A rename that fails leaves the files renamed
+// before it in place and the later ones as they were.
+class FileBatch {
+ public:
+  FileBatch() = default;
+  FileBatch(const FileBatch&) = delete;
+  FileBatch& operator=(const FileBatch&) = delete;
+  ~FileBatch();
+
+  void Publish(const std::string& name, const std::string& bytes, mode_t mode);
+  void Commit();
+
+ private:
+  struct Pending {
+    std::string name;
+    std::string temp;
+    int fd = -1;
+  };
+  void Drop();
+  std::vector<Pending> pending_;
+};
 
 // Creates an empty file that does not exist yet (an existing one is left
 // alone and is no error).

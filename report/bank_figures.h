@@ -67,5 +67,9 @@ struct BankFigures {
 // day's figures are today's, and Opened is the named accounts now plus
 // those freed today less the named accounts at the last recorded run.
 BankFigures ComputeBankFigures(const MaintenanceDay* day);
+// The same from the accounts given (whole records, record 1 first) in
+// place of ACCOUNTS.DAT: the maintenance hands over the bank it has just
+// written.
+BankFigures ComputeBankFigures(const MaintenanceDay* day, const std::vector<uint8_t>& accounts);
 
 }  // namespace kv

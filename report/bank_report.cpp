@@ -3,6 +3,7 @@
 
 #include "bank/settings.h"
 #include "doorkit/door_output.h"
+#include "platform/file_replace.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "report/bulletin.h"
@@ -38,27 +39,40 @@ void TakeReportFolder(const std::vector<std::string>& words) {
   }
 }
 
-void WriteBankReport(const MaintenanceDay* day) {
-  const BankFigures figures = ComputeBankFigures(day);
-  if (day != nullptr) RecordHistoryDay(figures.Now);
+void WriteBankReport(const MaintenanceDay* day, const std::vector<uint8_t>* accounts) {
+  const BankFigures figures =
+      accounts != nullptr ? ComputeBankFigures(day, *accounts) : ComputeBankFigures(day);
+  FileBatch files;
+  if (day != nullptr) files.Publish(kHistoryFile, HistoryWithDay(figures.Now), kHistoryMode);
   const std::string& folder = gReport.Folder;
-  PublishFile(folder, kAnsiBulletin, BulletinBytes(figures, true), kReportMode);
-  PublishFile(folder, kAsciiBulletin, BulletinBytes(figures, false), kReportMode);
-  PublishFile(folder, kWebPage, WebPage(figures), kReportMode);
-  PublishFile(folder, kJsonCopy, JsonCopy(figures), kReportMode);
+  try {
+    files.Publish(InFolder(folder, kAnsiBulletin), BulletinBytes(figures, true), kReportMode);
+    files.Publish(InFolder(folder, kAsciiBulletin), BulletinBytes(figures, false), kReportMode);
+    files.Publish(InFolder(folder, kWebPage), WebPage(figures), kReportMode);
+    files.Publish(InFolder(folder, kJsonCopy), JsonCopy(figures), kReportMode);
+  } catch (const BasicError&) {
+    // What was made before the failure is published all the same: the
+    // day's history above all.
+    files.Commit();
+    throw;
+  }
+  files.Commit();
 }
 
-void ReportAfterMaintenance(const MaintenanceDay& day) {
+std::string ReportAfterMaintenance(const MaintenanceDay& day, const std::vector<uint8_t>& accounts) {
   Say("Writing the bank's report...", 7);
+  std::string failure;
   try {
-    WriteBankReport(&day);
+    WriteBankReport(&day, &accounts);
   } catch (const BasicError& e) {
+    failure = e.what();
     Say("  - The report was not written: " + std::string(e.what()), 12);
     AppendTextLine("KVERROR.LOG", "Error " + std::to_string(e.number) + " occurred on " +
                                       TimeOfDay() + ", " + DateText() +
                                       " while the bank's report was written: " + e.what());
   }
   SetLocalColour(7, 0);
+  return failure;
 }
 
 void RunReport() {

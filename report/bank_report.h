@@ -2,9 +2,11 @@
 // form (KVSTAND.ANS, KVSTAND.ASC, KVSTAND.HTM, KVSTAND.JSON) into the
 // report folder, each through a temporary file and a rename. After the
 // daily maintenance it also records the day in HISTORY.DAT (in the bank's
-// folder); on demand (/R) it reads the history only.
+// folder); on demand (/R) it reads the history only. All the files are
+// written first and reach the disk together before any takes its name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,17 +36,18 @@ bool IsReportWord(const std::string& word);
 // (the folder kept as given; none: the bank's folder).
 void TakeReportFolder(const std::vector<std::string>& words);
 
-// Writes the report from the bank in the current folder. With day (after a
-// successful maintenance run) the day is recorded in HISTORY.DAT first.
-// Failures raise BasicError.
-void WriteBankReport(const MaintenanceDay* day);
+// Writes the report from the bank in the current folder: from accounts
+// (whole records, record 1 first) when given, else from ACCOUNTS.DAT. With
+// day (after a successful maintenance run) the day is recorded in
+// HISTORY.DAT first: a report file that cannot be written leaves the
+// history and the files before it written. Failures raise BasicError.
+void WriteBankReport(const MaintenanceDay* day, const std::vector<uint8_t>* accounts = nullptr);
 
-// The maintenance's call: the report after its run, where a failure is
-// told on the local screen and logged in KVERROR.LOG but leaves the run
-// done. Call it once the run has closed the bank files: the report opens
-// ACCOUNTS.DAT itself, and closing that descriptor ends every fcntl lock
-// this process holds on the file.
-void ReportAfterMaintenance(const MaintenanceDay& day);
+// The maintenance's call: the report after its run, from the accounts as
+// the run wrote them, where a failure is told on the local screen and
+// logged in KVERROR.LOG but leaves the run done. Returns the failure's
+// text, or "" when the report was written.
+std::string ReportAfterMaintenance(const MaintenanceDay& day, const std::vector<uint8_t>& accounts);
 
 // The /R switch: reads the settings file named on the command line, writes
 // the report and ends the program.

@@ -60,7 +60,7 @@ std::vector<HistoryDay> ReadHistory() {
   return days;
 }
 
-void RecordHistoryDay(const HistoryDay& day) {
+std::string HistoryWithDay(const HistoryDay& day) {
   std::vector<HistoryDay> days = ReadHistory();
   if (!days.empty() && days.back().Date == day.Date) days.pop_back();
   days.push_back(day);
@@ -68,7 +68,11 @@ void RecordHistoryDay(const HistoryDay& day) {
   std::string bytes;
   bytes.reserve((days.size() - first) * kHistoryLength);
   for (size_t i = first; i < days.size(); ++i) bytes += EncodeHistoryDay(days[i]);
-  PublishFile(".", kHistoryFile, bytes, 0660);
+  return bytes;
+}
+
+void RecordHistoryDay(const HistoryDay& day) {
+  PublishFile(".", kHistoryFile, HistoryWithDay(day), kHistoryMode);
 }
 
 bool DayNumber(const std::string& date, int32_t& day) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace kv {
@@ -20,6 +21,7 @@ namespace kv {
 constexpr int kHistoryLength = 58;
 constexpr size_t kHistoryDays = 366;
 constexpr const char* kHistoryFile = "HISTORY.DAT";
+constexpr mode_t kHistoryMode = 0660;  // the bank's own, like its other files
 
 struct HistoryDay {
   std::string Date;  // mm-dd-yyyy
@@ -46,8 +48,10 @@ HistoryDay DecodeHistoryDay(const uint8_t* bytes);
 // Every whole record of HISTORY.DAT in the current folder (none when it is
 // missing); a short piece at the end is ignored.
 std::vector<HistoryDay> ReadHistory();
-// Writes the history with day as its last record: a record of the same
-// date is replaced, and only the last 366 records are kept.
+// The bytes of the history with day as its last record: a record of the
+// same date is replaced, and only the last 366 records are kept.
+std::string HistoryWithDay(const HistoryDay& day);
+// Writes those bytes as HISTORY.DAT.
 void RecordHistoryDay(const HistoryDay& day);
 
 // Days since 1 January 1970 of a mm-dd-yyyy date; false when the text is no

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 
+#include "platform/platform.h"
 #include "report/bank_figures.h"
 #include "tests/report/report_fixture.h"
 
@@ -21,20 +23,83 @@ void ExpectGolden(const std::string& written, const std::string& expectedName) {
   EXPECT_EQ(written, ReadWholeFile(expected)) << expectedName;
 }
 
+// The same bytes whether the figures come from ACCOUNTS.DAT or from the
+// records the maintenance hands over (the file is gone then, so they can
+// come from nowhere else).
 TEST_F(ReportTest, FixedBankAfterMaintenanceMatchesExpectedFiles) {
+  for (const bool handed : {false, true}) {
+    SCOPED_TRACE(handed ? "records handed over" : "ACCOUNTS.DAT read");
+    PutFixedBank();
+    PutFixedHistory();
+    MakeFolder("out");
+    gReport.Folder = "out";
+    const MaintenanceDay day{12, 3, 2};
+    const std::string bank = ReadWholeFile("ACCOUNTS.DAT");
+    const std::vector<uint8_t> records(bank.begin(), bank.end());
+    if (handed) std::filesystem::remove("ACCOUNTS.DAT");
+    WriteBankReport(&day, handed ? &records : nullptr);
+    for (const char* name : {kAnsiBulletin, kAsciiBulletin, kWebPage, kJsonCopy}) {
+      ExpectGolden(ReadWholeFile(std::string("out/") + name), name);
+      struct stat st;
+      ASSERT_EQ(::stat((std::string("out/") + name).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0644u) << name;
+    }
+    EXPECT_FALSE(IsFile(kAnsiBulletin)) << "the reports go to the folder given";
+    EXPECT_EQ(ReadHistory().back().InUse, 18);
+  }
+}
+
+// A record is free when its name, trimmed of blanks, is DELETED, however
+// the blanks fall; a name shown in a ranking is trimmed on both sides.
+TEST_F(ReportTest, FreeRecordsAreTheTrimmedNameDeletedAndRankedNamesAreTrimmed) {
+  struct Case {
+    const char* name;
+    bool free;
+  } cases[] = {{"DELETED", true},   {"  DELETED", true},      {"                 DELETED", true},
+               {"DELETEDX", false}, {"X DELETED", false},     {"deleted", false},
+               {"DELE TED", false}, {"DELETED\t", false},     {"DELETE", false}};
+  for (const Case& c : cases) {
+    PutAccounts({Holding(c.name, 7, 0), Holding("  SPACED OUT  ", 3, 0)});
+    const BankFigures f = ComputeBankFigures(nullptr);
+    EXPECT_EQ(f.Now.Free, c.free ? 1 : 0) << c.name;
+    EXPECT_EQ(f.Now.InUse, c.free ? 1 : 2) << c.name;
+    ASSERT_EQ(f.RichInTime.size(), c.free ? 1u : 2u) << c.name;
+    EXPECT_EQ(f.RichInTime.back().Name, "SPACED OUT");
+    if (!c.free) {
+      EXPECT_EQ(f.RichInTime.front().Name, c.name);
+    }
+  }
+}
+
+// A report file that cannot be written leaves the day's history and the
+// files before it published, the later ones as they were, and no
+// temporary file anywhere.
+TEST_F(ReportTest, AReportFileThatCannotBeWrittenLeavesTheHistoryAndTheFilesBeforeIt) {
   PutFixedBank();
   PutFixedHistory();
   MakeFolder("out");
+  MakeFolder("out/KVSTAND.HTM");
+  WriteWholeFile("out/KVSTAND.JSON", "old");
   gReport.Folder = "out";
   const MaintenanceDay day{12, 3, 2};
-  WriteBankReport(&day);
-  for (const char* name : {kAnsiBulletin, kAsciiBulletin, kWebPage, kJsonCopy}) {
-    ExpectGolden(ReadWholeFile(std::string("out/") + name), name);
-    struct stat st;
-    ASSERT_EQ(::stat((std::string("out/") + name).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u) << name;
+  try {
+    WriteBankReport(&day);
+    FAIL() << "a folder was written over";
+  } catch (const BasicError& e) {
+    EXPECT_EQ(e.number, 64);
   }
-  EXPECT_FALSE(IsFile(kAnsiBulletin)) << "the reports go to the folder given";
+  EXPECT_EQ(ReadHistory().back().Date, "12-14-2026");
+  EXPECT_TRUE(IsFile("out/KVSTAND.ANS"));
+  EXPECT_TRUE(IsFile("out/KVSTAND.ASC"));
+  EXPECT_EQ(ReadWholeFile("out/KVSTAND.JSON"), "old");
+  for (const char* folder : {".", "out"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      for (const char* made : {"HISTORY.DAT.", "KVSTAND.ANS.", "KVSTAND.ASC."}) {
+        EXPECT_EQ(name.find(made), std::string::npos) << entry.path();
+      }
+    }
+  }
 }
 
 TEST_F(ReportTest, MaintenanceDayIsRecordedWithAccountsOpenedSinceTheLastRun) {

@@ -55,7 +55,14 @@ TEST_F(ReportTest, MaintenanceWritesTheReportWithTheDayItMade) {
 
 TEST_F(ReportTest, AReportThatCannotBeWrittenLeavesTheMaintenanceDone) {
   PutFixedBank();
-  ASSERT_EQ(Run("KELVANE.CFG /M REPORTS=no/such/folder"), 0);
+  // There is no terminal here, as under cron: the failure goes to standard
+  // error too.
+  testing::internal::CaptureStderr();
+  const int status = Run("KELVANE.CFG /M REPORTS=no/such/folder");
+  const std::string errors = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(errors, "Kelvane maintenance: the bank's report was not written: cannot write "
+                    "no/such/folder/KVSTAND.ANS in the folder no/such/folder\n");
   EXPECT_TRUE(IsFile("MAINT.DAT"));
   EXPECT_NE(transcript().find("The report was not written: cannot write no/such/folder/KVSTAND.ANS"),
             std::string::npos)
