@@ -60,18 +60,15 @@ void WriteBankReport(const MaintenanceDay* day, const std::vector<uint8_t>* acco
 }
 
 std::string ReportAfterMaintenance(const MaintenanceDay& day, const std::vector<uint8_t>& accounts) {
-  Say("Writing the bank's report...", 7);
   std::string failure;
   try {
     WriteBankReport(&day, &accounts);
   } catch (const BasicError& e) {
     failure = e.what();
-    Say("  - The report was not written: " + std::string(e.what()), 12);
     AppendTextLine("KVERROR.LOG", "Error " + std::to_string(e.number) + " occurred on " +
                                       TimeOfDay() + ", " + DateText() +
                                       " while the bank's report was written: " + e.what());
   }
-  SetLocalColour(7, 0);
   return failure;
 }
 

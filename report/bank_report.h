@@ -44,9 +44,9 @@ void TakeReportFolder(const std::vector<std::string>& words);
 void WriteBankReport(const MaintenanceDay* day, const std::vector<uint8_t>* accounts = nullptr);
 
 // The maintenance's call: the report after its run, from the accounts as
-// the run wrote them, where a failure is told on the local screen and
-// logged in KVERROR.LOG but leaves the run done. Returns the failure's
-// text, or "" when the report was written.
+// the run wrote them, where a failure is logged in KVERROR.LOG but leaves
+// the run done. Returns the failure's text, or "" when the report was
+// written; the maintenance tells the sysop.
 std::string ReportAfterMaintenance(const MaintenanceDay& day, const std::vector<uint8_t>& accounts);
 
 // The /R switch: reads the settings file named on the command line, writes

@@ -264,7 +264,8 @@ def as_cron(folder):
                          "  - ANN ABLE's loan has gained 0 minutes interest.", ". . . ALL DONE!"]:
                 assert "\n" + line + "\n" in text, (line, text)
             assert re.search(r"\n  2 accounts: 2 taxed 1643 minutes, 1 loans charged 0 minutes "
-                             r"interest, 0 freed, 3 notes written, in [0-9.]+ s\.\n$", text), text
+                             r"interest, 0 freed, 3 notes written, in [0-9.]+ s\.\n"
+                             r"Writing the bank's report...\n$", text), text
         else:
             assert text.endswith("\nMaintenance has already been run today - aborting. . .\n"), text
     notes = read(folder, "MESSAGES.DAT")
