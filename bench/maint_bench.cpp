@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
   Starter starter;
   starter.Fork();
 
-  std::printf("%8s %8s %22s %22s %19s %19s %8s %12s\n", "accounts", "notes", "maint ms", "cp ms", "ratio",
-              "CPU ratio", "peak kB", "ns per byte");
+  std::printf("%8s %8s %22s %22s %19s %19s %8s %12s %19s\n", "accounts", "notes", "maint ms", "cp ms", "ratio",
+              "CPU ratio", "peak kB", "ns per byte", "ratio to its bytes");
   bool met = true;
   for (int accounts : {1000, 8192, 32767}) {
     for (int notes : {10000, 100000}) {
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
       for (const char* name : {"ACCOUNTS.DAT", "MESSAGES.DAT"}) {
         std::filesystem::copy_file(folder + "/" + name, folder + "/copy/" + name);
       }
-      std::vector<double> maint, floor, ratio, cpuRatio;
+      std::vector<double> maint, floor, ratio, cpuRatio, ownRatio;
       long peakKb = 0;
       for (int r = 0; r < runs; ++r) {
         // cp copies the bank as made, never one the run has grown.
@@ -199,18 +199,30 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "the maintenance run failed in %s\n", folder.c_str());
           return 1;
         }
+        // The floor of the run's own bytes: cp of the files as the run left
+        // them and of its output, which it had to write (over copies made
+        // once, untimed).
+        if (r == 0) {
+          std::filesystem::create_directory(folder + "/written");
+          for (const char* name : {"ACCOUNTS.DAT", "MESSAGES.DAT", "out.txt"}) {
+            std::filesystem::copy_file(folder + "/" + name, folder + "/written/" + name,
+                                       std::filesystem::copy_options::overwrite_existing);
+          }
+        }
+        const Measured own = starter.Run(folder, {"/bin/cp", "ACCOUNTS.DAT", "MESSAGES.DAT", "out.txt", "written/"});
         const Measured c = r % 2 == 0 ? cpFirst : copy();
         floor.push_back(c.wall);
         maint.push_back(m.wall);
         ratio.push_back(m.wall / c.wall);
         cpuRatio.push_back(m.cpu / c.cpu);
+        ownRatio.push_back(m.wall / own.wall);
         peakKb = std::max(peakKb, m.peakKb);
       }
       const double bytes = static_cast<double>(accounts) * 41 + static_cast<double>(notes) * 74;
       met = met && Median(ratio) <= 3 && peakKb < 8192;
-      std::printf("%8d %8d %22s %22s %19s %19s %8ld %12.2f\n", accounts, notes, Spread(maint, 1e3).c_str(),
+      std::printf("%8d %8d %22s %22s %19s %19s %8ld %12.2f %19s\n", accounts, notes, Spread(maint, 1e3).c_str(),
                   Spread(floor, 1e3).c_str(), Spread(ratio, 1).c_str(), Spread(cpuRatio, 1).c_str(), peakKb,
-                  Median(maint) / bytes * 1e9);
+                  Median(maint) / bytes * 1e9, Spread(ownRatio, 1).c_str());
       std::fflush(stdout);
       kvbench::RemoveBank(folder);
     }
