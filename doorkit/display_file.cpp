@@ -17,6 +17,29 @@ namespace {
 
 bool StopKey(const std::string& key) { return key == " " || key == "\x0b" || key == "\x18"; }
 
+// True when the line may hold a pause macro ("@WAIT@", "@MORE@"); the
+// others are shown without looking for one.
+bool MayPause(const std::string& line) {
+  return line.find("@WAIT@") != std::string::npos || line.find("@MORE@") != std::string::npos;
+}
+
+// The caller's bytes gathered while the file is shown (door_port.h), and
+// sent before the door waits for a key or leaves the display.
+class Gathering {
+ public:
+  Gathering() { GatherRemote(true); }
+  ~Gathering() { GatherRemote(false); }
+  Gathering(const Gathering&) = delete;
+  Gathering& operator=(const Gathering&) = delete;
+
+  // Sends what is gathered and gathers nothing while the door waits.
+  void Pause() {
+    GatherRemote(false);
+    RemoteFlush();
+  }
+  void Resume() { GatherRemote(true); }
+};
+
 }  // namespace
 
 void ShowFile(const std::string& name, int paging, int pressAtEnd, const std::string& moreKeys) {
@@ -30,10 +53,18 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd, const std::st
     WinShowCursor(true);
     int counter = 0;
     bool stop = false;
+    Gathering gathering;
     while (!stop && !file.AtEnd()) {
       // A hang-up ends a long display at the line it reaches.
       CheckCarrier();
-      ShowTextAndPauses(file.ReadLine(), moreKeys);
+      const std::string line = file.ReadLine();
+      if (MayPause(line)) {
+        gathering.Pause();
+        ShowTextAndPauses(line, moreKeys);
+        gathering.Resume();
+      } else {
+        ShowText(line);  // what ShowTextAndPauses does with a line without pauses
+      }
       LineEndUncounted();
 
       int waiting = 0;
@@ -49,7 +80,9 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd, const std::st
 
       if (++counter == 24) {
         if (paging == 1) {
+          gathering.Pause();
           const std::string answer = DoorFunction("MORE", moreKeys);
+          gathering.Resume();
           counter = answer == "C" ? 25 : answer == "N" ? -1 : 0;
         } else {
           counter = 25;
@@ -57,6 +90,7 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd, const std::st
         if (counter == -1) stop = true;
       }
     }
+    gathering.Pause();
     file.Close();
   }
   if (pressAtEnd == 1) {
