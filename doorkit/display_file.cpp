@@ -1,6 +1,7 @@
 // Display files: a text file shown to the caller with colour codes and
 // macros, paged every 24 lines.
 #include <string>
+#include <string_view>
 
 #include "doorkit/call_guard.h"
 #include "doorkit/door_output.h"
@@ -19,8 +20,12 @@ bool StopKey(const std::string& key) { return key == " " || key == "\x0b" || key
 
 // True when the line may hold a pause macro ("@WAIT@", "@MORE@"); the
 // others are shown without looking for one.
-bool MayPause(const std::string& line) {
-  return line.find("@WAIT@") != std::string::npos || line.find("@MORE@") != std::string::npos;
+bool MayPause(std::string_view line) {
+  for (size_t at = line.find('@'); at != std::string_view::npos; at = line.find('@', at + 1)) {
+    const std::string_view rest = line.substr(at);
+    if (rest.starts_with("@WAIT@") || rest.starts_with("@MORE@")) return true;
+  }
+  return false;
 }
 
 // The caller's bytes gathered while the file is shown (door_port.h), and

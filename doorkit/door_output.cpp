@@ -3,6 +3,9 @@
 #include "doorkit/door_output.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "doorkit/at_codes.h"
@@ -101,21 +104,50 @@ size_t ColourBytes(char* seq, int fg, int bg, bool resetFirst) {
   return n;
 }
 
-// Makes a colour pair current, locally and for the caller, and writes the
-// caller's sequence for it into seq (nothing for a caller without ANSI).
+// The sequences of every pair, built once: a display file has a colour
+// code or more on each line.
+struct ColourEntry {
+  char bytes[15];
+  uint8_t size;
+};
+
+std::string_view ColourSequence(int fg, int bg, bool resetFirst) {
+  static const std::array<ColourEntry, 2 * 32 * 8> kTable = [] {
+    std::array<ColourEntry, 2 * 32 * 8> table{};
+    for (int reset = 0; reset < 2; ++reset) {
+      for (int f = 0; f < 32; ++f) {
+        for (int b = 0; b < 8; ++b) {
+          ColourEntry& e = table[static_cast<size_t>((reset * 32 + f) * 8 + b)];
+          char seq[16];
+          e.size = static_cast<uint8_t>(ColourBytes(seq, f, b, reset == 1));
+          std::memcpy(e.bytes, seq, e.size);
+        }
+      }
+    }
+    return table;
+  }();
+  // The same cases ColourBytes tells apart: blinking or not, the low four
+  // bits of the colour, the low three of the background.
+  const int f = fg > 15 ? 16 + ((fg - 16) & 0x0F) : fg & 0x0F;
+  const ColourEntry& e = kTable[static_cast<size_t>(((resetFirst ? 32 : 0) + f) * 8 + (bg & 7))];
+  return {e.bytes, e.size};
+}
+
+// Makes a colour pair current, locally and for the caller, and gives the
+// caller's sequence for it (nothing for a caller without ANSI).
 // A bold colour's sequence starts with 1 and so keeps the terminal
 // blinking: after a blinking colour the attributes are reset first.
-size_t NoteColour(char* seq, int fg, int bg) {
+std::string_view NoteColour(int fg, int bg) {
   SetLocalColour(fg, bg);
-  size_t n = 0;
+  std::string_view sequence;
   if (gDoor.AnsiOn != 0) {
     const bool bold = fg <= 15 && (fg & 0x0F) > 7;
-    n = ColourBytes(seq, fg, bg, gDoor.BlinkSent == 1 && bold);
+    sequence = ColourSequence(fg, bg, gDoor.BlinkSent == 1 && bold);
     gDoor.BlinkSent = fg > 15 ? 1 : 0;
   }
   gDoor.CurrentFg = fg;
   gDoor.CurrentBg = bg;
-  return n;
+  return sequence;
 }
 
 // Puts the centring spaces in front of text and clears CentreColumn.
@@ -148,8 +180,7 @@ void ShowCode(const AtPiece& piece, RemoteText& remote) {
       SetLocalColour(gDoor.CurrentFg, gDoor.CurrentBg);
       break;
     case AtKind::kColour: {
-      char seq[16];
-      remote.Sequence(std::string_view(seq, NoteColour(seq, piece.fg, piece.bg)));
+      remote.Sequence(NoteColour(piece.fg, piece.bg));
       break;
     }
     case AtKind::kMacro: {
@@ -196,15 +227,11 @@ int LocalColumn() {
   return column;
 }
 
-std::string AnsiColour(int fg, int bg) {
-  char seq[16];
-  return std::string(seq, ColourBytes(seq, fg, bg, false));
-}
+std::string AnsiColour(int fg, int bg) { return std::string(ColourSequence(fg, bg, false)); }
 
 void SelectColour(std::string& sequence, int fg, int bg) {
   if (fg == -5) return;
-  char seq[16];
-  sequence.assign(seq, NoteColour(seq, fg, bg));
+  sequence.assign(NoteColour(fg, bg));
 }
 
 void SendRemote(const std::string& text) {

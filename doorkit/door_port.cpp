@@ -120,6 +120,7 @@ int RateCode(long rate) {
 }
 
 void OpenPort(const std::string& irqText, const std::string& addrText) {
+  gGathered = {};
   if (gDoor.StdioLine == 1 || gDoor.LineHandle != -1) {
     OpenHandedOverLine();
     return;
@@ -163,6 +164,7 @@ void RemoteWaiting(int& count) {
 }
 
 void RemoteWrite(const std::string& cp437) {
+  if (!RemoteMode()) gGathered.bytes.clear();  // a line given up takes nothing more
   if (!RemoteMode() || cp437.empty()) return;
   if (gGathered.on) {
     gGathered.bytes += cp437;

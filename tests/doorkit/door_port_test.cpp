@@ -110,6 +110,47 @@ TEST_F(DoorPortTest, CallerKeysComeOneAtATime) {
   EXPECT_EQ(gDoor.CarrierLost, 0);
 }
 
+// What a display gathers reaches the caller whole and in the order
+// written: a piece at a time once a few kilobytes are kept, the rest before
+// the door waits for a key or with the next write made without gathering;
+// a line given up gets none of it.
+TEST_F(DoorPortTest, GatheredBytesReachTheCallerInOrder) {
+  RemoteLine line;
+  GatherRemote(true);
+  std::string lines;
+  for (int i = 0; i < 40; ++i) {
+    const std::string one = "line " + std::to_string(i) + "\r\n";
+    lines += one;
+    RemoteWrite(one);
+  }
+  RemoteWaitHandle();
+  EXPECT_EQ(line.Received(), lines);
+
+  RemoteWrite("kept, ");
+  GatherRemote(false);
+  RemoteWrite("then this");
+  EXPECT_EQ(line.Received(), "kept, then this");
+
+  GatherRemote(true);
+  const std::string block(100, 'b');
+  for (int i = 0; i < 50; ++i) RemoteWrite(block);  // 5000 bytes, never flushed by hand
+  const std::string got = line.Received();
+  EXPECT_GE(got.size(), 4096u);
+  EXPECT_EQ(got, std::string(got.size(), 'b'));
+  GatherRemote(false);
+  RemoteFlush();
+  EXPECT_EQ(got.size() + line.Received().size(), 5000u);
+
+  GatherRemote(true);
+  RemoteWrite("never sent");
+  gDoor.BaudRate = 1;  // the line given up
+  RemoteWrite("local only");
+  gDoor.BaudRate = 19200;
+  GatherRemote(false);
+  RemoteFlush();
+  EXPECT_EQ(line.Received(), "");
+}
+
 // Wherever the door waits, a hang-up runs the carrier-loss steps and ends
 // the call through ExitDoor, in local mode. Reading and writing the line
 // never end it: the next wait does.
