@@ -71,6 +71,11 @@ struct Gathered {
 Gathered gGathered;
 constexpr size_t kGatherBytes = 4096;
 
+// What is kept before it goes to the driver: at most an eighth of a second
+// of the line's rate (ten bits a byte), so that on a slow line a caller who
+// stops a display gets little more than what the ring already held.
+size_t GatherLimit() { return std::min<size_t>(kGatherBytes, static_cast<size_t>(std::max(0, gDoor.BaudRate / 80))); }
+
 // Converts for a UTF-8 caller and queues, a ring at a time.
 void Send(const std::string& cp437) {
   if (!RemoteMode() || cp437.empty()) return;
@@ -168,7 +173,7 @@ void RemoteWrite(const std::string& cp437) {
   if (!RemoteMode() || cp437.empty()) return;
   if (gGathered.on) {
     gGathered.bytes += cp437;
-    if (gGathered.bytes.size() >= kGatherBytes) RemoteFlush();
+    if (gGathered.bytes.size() >= GatherLimit()) RemoteFlush();
     return;
   }
   RemoteFlush();

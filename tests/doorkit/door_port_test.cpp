@@ -111,18 +111,19 @@ TEST_F(DoorPortTest, CallerKeysComeOneAtATime) {
 }
 
 // What a display gathers reaches the caller whole and in the order
-// written: a piece at a time once a few kilobytes are kept, the rest before
+// written: a piece at a time once the line's share is kept, the rest before
 // the door waits for a key or with the next write made without gathering;
 // a line given up gets none of it.
 TEST_F(DoorPortTest, GatheredBytesReachTheCallerInOrder) {
   RemoteLine line;
   GatherRemote(true);
   std::string lines;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 20; ++i) {  // less than 240 bytes: all kept at 19200
     const std::string one = "line " + std::to_string(i) + "\r\n";
     lines += one;
     RemoteWrite(one);
   }
+  EXPECT_EQ(line.Received(), "");
   RemoteWaitHandle();
   EXPECT_EQ(line.Received(), lines);
 
@@ -131,15 +132,21 @@ TEST_F(DoorPortTest, GatheredBytesReachTheCallerInOrder) {
   RemoteWrite("then this");
   EXPECT_EQ(line.Received(), "kept, then this");
 
-  GatherRemote(true);
-  const std::string block(100, 'b');
-  for (int i = 0; i < 50; ++i) RemoteWrite(block);  // 5000 bytes, never flushed by hand
-  const std::string got = line.Received();
-  EXPECT_GE(got.size(), 4096u);
-  EXPECT_EQ(got, std::string(got.size(), 'b'));
-  GatherRemote(false);
-  RemoteFlush();
-  EXPECT_EQ(got.size() + line.Received().size(), 5000u);
+  // Kept up to an eighth of a second of the line (at most 4 KB), then sent.
+  struct Case {
+    int32_t rate;
+    size_t kept;
+  } cases[] = {{2400, 30}, {19200, 240}, {115200, 1440}, {1000000, 4096}};
+  for (const Case& c : cases) {
+    gDoor.BaudRate = c.rate;
+    GatherRemote(true);
+    for (size_t i = 0; i + 1 < c.kept; ++i) RemoteWrite("g");
+    EXPECT_EQ(line.Received(), "") << c.rate;
+    RemoteWrite("h");
+    EXPECT_EQ(line.Received(), std::string(c.kept - 1, 'g') + "h") << c.rate;
+    GatherRemote(false);
+  }
+  gDoor.BaudRate = 19200;
 
   GatherRemote(true);
   RemoteWrite("never sent");
