@@ -71,10 +71,15 @@ struct Gathered {
 Gathered gGathered;
 constexpr size_t kGatherBytes = 4096;
 
-// What is kept before it goes to the driver: at most an eighth of a second
-// of the line's rate (ten bits a byte), so that on a slow line a caller who
-// stops a display gets little more than what the ring already held.
-size_t GatherLimit() { return std::min<size_t>(kGatherBytes, static_cast<size_t>(std::max(0, gDoor.BaudRate / 80))); }
+// What is kept before it goes to the driver. On a serial line, at most an
+// eighth of a second of its rate (ten bits a byte), so that on a slow line
+// a caller who stops a display gets little more than what the ring already
+// held; a line the board handed over (a pty, a socket) has no rate of its
+// own, and the system's buffers beyond it hold far more.
+size_t GatherLimit() {
+  if (gDoor.StdioLine == 1 || gDoor.LineHandle != -1) return kGatherBytes;
+  return std::min<size_t>(kGatherBytes, static_cast<size_t>(std::max(0, gDoor.BaudRate / 80)));
+}
 
 // Converts for a UTF-8 caller and queues, a ring at a time.
 void Send(const std::string& cp437) {

@@ -23,8 +23,9 @@ void RemoteWaiting(int& count);
 // giving the line up if the carrier goes while it waits).
 void RemoteWrite(const std::string& text);
 // While gathering is on (a display file being shown), RemoteWrite keeps
-// the caller's bytes and hands them to the driver in pieces of up to 4 KB
-// (an eighth of a second of the line's rate), in the order written; turning it off keeps what is gathered for
+// the caller's bytes and hands them to the driver in pieces of 4 KB (on a
+// serial line, at most an eighth of a second of its rate), in the order
+// written; turning it off keeps what is gathered for
 // the next RemoteWrite or RemoteFlush. Whatever waits for the caller's
 // input asks for RemoteWaitHandle, which flushes first.
 void GatherRemote(bool on);

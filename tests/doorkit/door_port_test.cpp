@@ -132,13 +132,16 @@ TEST_F(DoorPortTest, GatheredBytesReachTheCallerInOrder) {
   RemoteWrite("then this");
   EXPECT_EQ(line.Received(), "kept, then this");
 
-  // Kept up to an eighth of a second of the line (at most 4 KB), then sent.
+  // Kept up to an eighth of a second of a serial line (at most 4 KB), or
+  // 4 KB on a line the board handed over, then sent.
   struct Case {
     int32_t rate;
+    int handedOver;
     size_t kept;
-  } cases[] = {{2400, 30}, {19200, 240}, {115200, 1440}, {1000000, 4096}};
+  } cases[] = {{2400, 0, 30}, {19200, 0, 240}, {115200, 0, 1440}, {1000000, 0, 4096}, {2400, 1, 4096}};
   for (const Case& c : cases) {
     gDoor.BaudRate = c.rate;
+    gDoor.LineHandle = c.handedOver == 1 ? 99 : -1;  // only asked, never used here
     GatherRemote(true);
     for (size_t i = 0; i + 1 < c.kept; ++i) RemoteWrite("g");
     EXPECT_EQ(line.Received(), "") << c.rate;
@@ -147,6 +150,7 @@ TEST_F(DoorPortTest, GatheredBytesReachTheCallerInOrder) {
     GatherRemote(false);
   }
   gDoor.BaudRate = 19200;
+  gDoor.LineHandle = -1;
 
   GatherRemote(true);
   RemoteWrite("never sent");
