@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     kv::gDoor.ComPort = 1;
     kv::gDoor.ComName = "COM1:";
     kv::gDoor.AnsiOn = 1;
+    kv::gDoor.SysopConsole = 1;  // as the door on a serial line: the sysop's status lines drawn
     kv::gDoor.CurrentFg = 7;
     kv::gCaller.UserName = "BENCH CALLER";
     kv::gCaller.StartMinutes = 60;

@@ -1,6 +1,7 @@
 // Display files: a text file shown to the caller with colour codes and
 // macros, paged every 24 lines.
 #include <string>
+#include <string_view>
 
 #include "doorkit/call_guard.h"
 #include "doorkit/door_output.h"
@@ -17,6 +18,33 @@ namespace {
 
 bool StopKey(const std::string& key) { return key == " " || key == "\x0b" || key == "\x18"; }
 
+// True when the line may hold a pause macro ("@WAIT@", "@MORE@"); the
+// others are shown without looking for one.
+bool MayPause(std::string_view line) {
+  for (size_t at = line.find('@'); at != std::string_view::npos; at = line.find('@', at + 1)) {
+    const std::string_view rest = line.substr(at);
+    if (rest.starts_with("@WAIT@") || rest.starts_with("@MORE@")) return true;
+  }
+  return false;
+}
+
+// The caller's bytes gathered while the file is shown (door_port.h), and
+// sent before the door waits for a key or leaves the display.
+class Gathering {
+ public:
+  Gathering() { GatherRemote(true); }
+  ~Gathering() { GatherRemote(false); }
+  Gathering(const Gathering&) = delete;
+  Gathering& operator=(const Gathering&) = delete;
+
+  // Sends what is gathered and gathers nothing while the door waits.
+  void Pause() {
+    GatherRemote(false);
+    RemoteFlush();
+  }
+  void Resume() { GatherRemote(true); }
+};
+
 }  // namespace
 
 void ShowFile(const std::string& name, int paging, int pressAtEnd, const std::string& moreKeys) {
@@ -30,10 +58,18 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd, const std::st
     WinShowCursor(true);
     int counter = 0;
     bool stop = false;
+    Gathering gathering;
     while (!stop && !file.AtEnd()) {
       // A hang-up ends a long display at the line it reaches.
       CheckCarrier();
-      ShowTextAndPauses(file.ReadLine(), moreKeys);
+      const std::string line = file.ReadLine();
+      if (MayPause(line)) {
+        gathering.Pause();
+        ShowTextAndPauses(line, moreKeys);
+        gathering.Resume();
+      } else {
+        ShowText(line);  // what ShowTextAndPauses does with a line without pauses
+      }
       LineEndUncounted();
 
       int waiting = 0;
@@ -49,7 +85,9 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd, const std::st
 
       if (++counter == 24) {
         if (paging == 1) {
+          gathering.Pause();
           const std::string answer = DoorFunction("MORE", moreKeys);
+          gathering.Resume();
           counter = answer == "C" ? 25 : answer == "N" ? -1 : 0;
         } else {
           counter = 25;
@@ -57,6 +95,7 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd, const std::st
         if (counter == -1) stop = true;
       }
     }
+    gathering.Pause();
     file.Close();
   }
   if (pressAtEnd == 1) {

@@ -3,6 +3,10 @@
 #include "doorkit/door_output.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "doorkit/at_codes.h"
 #include "doorkit/call_time.h"
@@ -26,15 +30,24 @@ std::string* gTranscript = nullptr;
 bool RemoteMode() { return gDoor.BaudRate != 1; }
 
 // What one ShowText sends the caller, handed to the port in one piece: its
-// ordinary characters and colour sequences, in order.
+// ordinary characters and colour sequences, in order. The buffer of the
+// last one is kept for the next (a text shown from inside a macro of
+// another finds none and makes its own).
+std::string gSpareBytes;
+
 struct RemoteText {
   std::string bytes;
 
-  void Characters(const std::string& run) {
-    if (RemoteMode()) bytes += run;
+  RemoteText() { bytes.swap(gSpareBytes); }
+  ~RemoteText() {
+    bytes.clear();
+    if (bytes.capacity() > gSpareBytes.capacity()) bytes.swap(gSpareBytes);
   }
-  void Sequence(const std::string& sequence) {
-    if (RemoteMode()) bytes += sequence;
+  void Characters(std::string_view run) {
+    if (RemoteMode()) bytes.append(run);
+  }
+  void Sequence(std::string_view sequence) {
+    if (RemoteMode()) bytes.append(sequence);
   }
   void Send() {
     if (!bytes.empty()) RemoteWrite(bytes);
@@ -42,13 +55,99 @@ struct RemoteText {
   }
 };
 
+// Writes to the local screen (and the transcript) without a copy.
+void ShowLocal(std::string_view text) {
+  WinWrite(gDoor.Window, text);
+  if (gTranscript != nullptr && gDoor.Window == 1) gTranscript->append(text);
+}
+
 // Shows a run of ordinary characters on the local screen and queues it for
 // the caller (no carrier test).
-void SendCharacters(std::string& run, RemoteText& remote) {
+void SendCharacters(std::string_view run, RemoteText& remote) {
   if (run.empty()) return;
   remote.Characters(run);
-  LocalWrite(run, 0);
-  run.clear();
+  ShowLocal(run);
+}
+
+// The caller's sequence ESC [ bold ; fg ; bg m for a colour pair, with ";5"
+// before the m for a blinking foreground and "0;" after the "[" when the
+// attributes are to be reset first. Returns its length (at most 15).
+size_t ColourBytes(char* seq, int fg, int bg, bool resetFirst) {
+  static const int kCode[8] = {30, 34, 32, 36, 31, 35, 33, 37};
+  // Foregrounds 16-31 are the blinking forms of 0-15: the caller gets the
+  // colour and a blink attribute after it.
+  const bool blink = fg > 15;
+  if (blink) fg -= 16;
+  fg &= 0x0F;
+  const int bold = fg > 7 ? 1 : 0;
+  if (fg > 7) fg -= 8;
+  const int back = kCode[bg & 7] + 10;
+  size_t n = 0;
+  seq[n++] = '\x1b';
+  seq[n++] = '[';
+  if (resetFirst) {
+    seq[n++] = '0';
+    seq[n++] = ';';
+  }
+  seq[n++] = static_cast<char>('0' + bold);
+  seq[n++] = ';';
+  seq[n++] = static_cast<char>('0' + kCode[fg] / 10);
+  seq[n++] = static_cast<char>('0' + kCode[fg] % 10);
+  seq[n++] = ';';
+  seq[n++] = static_cast<char>('0' + back / 10);
+  seq[n++] = static_cast<char>('0' + back % 10);
+  if (blink) {
+    seq[n++] = ';';
+    seq[n++] = '5';
+  }
+  seq[n++] = 'm';
+  return n;
+}
+
+// The sequences of every pair, built once: a display file has a colour
+// code or more on each line.
+struct ColourEntry {
+  char bytes[15];
+  uint8_t size;
+};
+
+std::string_view ColourSequence(int fg, int bg, bool resetFirst) {
+  static const std::array<ColourEntry, 2 * 32 * 8> kTable = [] {
+    std::array<ColourEntry, 2 * 32 * 8> table{};
+    for (int reset = 0; reset < 2; ++reset) {
+      for (int f = 0; f < 32; ++f) {
+        for (int b = 0; b < 8; ++b) {
+          ColourEntry& e = table[static_cast<size_t>((reset * 32 + f) * 8 + b)];
+          char seq[16];
+          e.size = static_cast<uint8_t>(ColourBytes(seq, f, b, reset == 1));
+          std::memcpy(e.bytes, seq, e.size);
+        }
+      }
+    }
+    return table;
+  }();
+  // The same cases ColourBytes tells apart: blinking or not, the low four
+  // bits of the colour, the low three of the background.
+  const int f = fg > 15 ? 16 + ((fg - 16) & 0x0F) : fg & 0x0F;
+  const ColourEntry& e = kTable[static_cast<size_t>(((resetFirst ? 32 : 0) + f) * 8 + (bg & 7))];
+  return {e.bytes, e.size};
+}
+
+// Makes a colour pair current, locally and for the caller, and gives the
+// caller's sequence for it (nothing for a caller without ANSI).
+// A bold colour's sequence starts with 1 and so keeps the terminal
+// blinking: after a blinking colour the attributes are reset first.
+std::string_view NoteColour(int fg, int bg) {
+  SetLocalColour(fg, bg);
+  std::string_view sequence;
+  if (gDoor.AnsiOn != 0) {
+    const bool bold = fg <= 15 && (fg & 0x0F) > 7;
+    sequence = ColourSequence(fg, bg, gDoor.BlinkSent == 1 && bold);
+    gDoor.BlinkSent = fg > 15 ? 1 : 0;
+  }
+  gDoor.CurrentFg = fg;
+  gDoor.CurrentBg = bg;
+  return sequence;
 }
 
 // Puts the centring spaces in front of text and clears CentreColumn.
@@ -81,9 +180,7 @@ void ShowCode(const AtPiece& piece, RemoteText& remote) {
       SetLocalColour(gDoor.CurrentFg, gDoor.CurrentBg);
       break;
     case AtKind::kColour: {
-      std::string seq;
-      SelectColour(seq, piece.fg, piece.bg);
-      remote.Sequence(seq);
+      remote.Sequence(NoteColour(piece.fg, piece.bg));
       break;
     }
     case AtKind::kMacro: {
@@ -91,9 +188,9 @@ void ShowCode(const AtPiece& piece, RemoteText& remote) {
       // before it goes to the caller first. It may also bring a caller's
       // field (a name, a city): its control bytes are made harmless too.
       remote.Send();
-      std::string expansion = HarmlessText(MacroText(std::string(piece.text)));
+      const std::string expansion = HarmlessText(MacroText(std::string(piece.text)));
       SendRemote(expansion);
-      LocalWrite(expansion, 0);
+      ShowLocal(expansion);
       break;
     }
     default:
@@ -107,18 +204,12 @@ void SetLocalTranscript(std::string* sink) { gTranscript = sink; }
 
 void LocalWrite(std::string& text, int lineEnd) {
   if (lineEnd == 1) text += "\r\n";
-  WinWrite(gDoor.Window, text);
-  if (gTranscript != nullptr && gDoor.Window == 1) gTranscript->append(text);
+  ShowLocal(text);
 }
 
 void LocalWrite(const std::string& text, int lineEnd) {
-  if (lineEnd == 1) {
-    std::string copy = text;
-    LocalWrite(copy, lineEnd);
-    return;
-  }
-  WinWrite(gDoor.Window, text);
-  if (gTranscript != nullptr && gDoor.Window == 1) gTranscript->append(text);
+  ShowLocal(text);
+  if (lineEnd == 1) ShowLocal("\r\n");
 }
 
 void SetLocalColour(int fg, int bg) {
@@ -136,41 +227,11 @@ int LocalColumn() {
   return column;
 }
 
-std::string AnsiColour(int fg, int bg) {
-  static const int kCode[8] = {30, 34, 32, 36, 31, 35, 33, 37};
-  // Foregrounds 16-31 are the blinking forms of 0-15: the caller gets the
-  // colour and a blink attribute after it.
-  bool blink = fg > 15;
-  if (blink) fg -= 16;
-  fg &= 0x0F;
-  int bold = fg > 7 ? 1 : 0;
-  if (fg > 7) fg -= 8;
-  // Built by hand: the door sends one of these for every colour code.
-  int back = kCode[bg & 7] + 10;
-  char seq[] = {'\x1b', '[', static_cast<char>('0' + bold), ';', static_cast<char>('0' + kCode[fg] / 10),
-                static_cast<char>('0' + kCode[fg] % 10), ';', static_cast<char>('0' + back / 10),
-                static_cast<char>('0' + back % 10)};
-  std::string text(seq, sizeof seq);
-  text += blink ? ";5m" : "m";
-  return text;
-}
+std::string AnsiColour(int fg, int bg) { return std::string(ColourSequence(fg, bg, false)); }
 
 void SelectColour(std::string& sequence, int fg, int bg) {
   if (fg == -5) return;
-  sequence = AnsiColour(fg, bg);
-  SetLocalColour(fg, bg);
-  if (gDoor.AnsiOn == 0) {
-    sequence.clear();
-  } else {
-    // A bold colour's sequence starts with 1 and so keeps the terminal
-    // blinking: after a blinking colour the attributes are reset first.
-    if (gDoor.BlinkSent == 1 && fg <= 15 && sequence.compare(2, 2, "0;") != 0) {
-      sequence.insert(2, "0;");
-    }
-    gDoor.BlinkSent = fg > 15 ? 1 : 0;
-  }
-  gDoor.CurrentFg = fg;
-  gDoor.CurrentBg = bg;
+  sequence.assign(NoteColour(fg, bg));
 }
 
 void SendRemote(const std::string& text) {
@@ -179,25 +240,20 @@ void SendRemote(const std::string& text) {
 
 void ShowText(const std::string& text) {
   StatusLine();
-  std::string run;
   RemoteText remote;
   if (RemoteMode()) remote.bytes.reserve(text.size() + text.size() / 2 + 16);  // room for the colour sequences
   AtCodeReader reader(text);
   AtPiece piece;
   while (reader.Next(piece)) {
     if (piece.kind == AtKind::kText) {
-      run.append(piece.text);  // the run up to the next code, in one piece
-      continue;
-    }
-    if (piece.kind == AtKind::kCallerText) {
+      SendCharacters(piece.text, remote);  // the run up to the next code, in one piece
+    } else if (piece.kind == AtKind::kCallerText) {
       // A caller's own text: shown as it reads, nothing in it interpreted.
-      run += HarmlessText(std::string(piece.text));
-      continue;
+      SendCharacters(HarmlessText(std::string(piece.text)), remote);
+    } else {
+      ShowCode(piece, remote);
     }
-    SendCharacters(run, remote);
-    ShowCode(piece, remote);
   }
-  SendCharacters(run, remote);
   remote.Send();
 }
 
@@ -222,10 +278,8 @@ void NewLines(int n) {
   if (gDoor.LineCount > kCallRows) gDoor.LineCount = 0;
   if (n <= 0) return;
   std::string ends;
-  for (int i = 0; i < n; ++i) {
-    LocalWrite("", 1);
-    ends += "\r\n";
-  }
+  for (int i = 0; i < n; ++i) ends += "\r\n";
+  ShowLocal(ends);
   RemoteWrite(ends);  // the n line ends in one piece
   gDoor.LineCount += n;
 }

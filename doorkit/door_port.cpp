@@ -61,6 +61,40 @@ void Queue(const std::string& text) {
   }
 }
 
+// What RemoteWrite has kept while gathering. A display file's lines are
+// many short texts: one piece of this size costs the driver one hand-over
+// instead of two for every line.
+struct Gathered {
+  bool on = false;
+  std::string bytes;
+};
+Gathered gGathered;
+constexpr size_t kGatherBytes = 4096;
+
+// What is kept before it goes to the driver. On a serial line, at most an
+// eighth of a second of its rate (ten bits a byte), so that on a slow line
+// a caller who stops a display gets little more than what the ring already
+// held; a line the board handed over (a pty, a socket) has no rate of its
+// own, and the system's buffers beyond it hold far more.
+size_t GatherLimit() {
+  if (gDoor.StdioLine == 1 || gDoor.LineHandle != -1) return kGatherBytes;
+  return std::min<size_t>(kGatherBytes, static_cast<size_t>(std::max(0, gDoor.BaudRate / 80)));
+}
+
+// Converts for a UTF-8 caller and queues, a ring at a time.
+void Send(const std::string& cp437) {
+  if (!RemoteMode() || cp437.empty()) return;
+  std::string converted;
+  if (gDoor.Utf8Caller == 1) converted = Utf8FromCp437(cp437);
+  const std::string& text = gDoor.Utf8Caller == 1 ? converted : cp437;
+  if (text.size() <= kRingSize) {
+    Queue(text);
+    return;
+  }
+  // A text longer than a whole ring goes in pieces.
+  for (size_t at = 0; at < text.size(); at += kRingSize) Queue(text.substr(at, kRingSize));
+}
+
 // Ends a start whose line could not be opened.
 void PortFailure(int status) {
   SetLocalColour(12, 0);
@@ -96,6 +130,7 @@ int RateCode(long rate) {
 }
 
 void OpenPort(const std::string& irqText, const std::string& addrText) {
+  gGathered = {};
   if (gDoor.StdioLine == 1 || gDoor.LineHandle != -1) {
     OpenHandedOverLine();
     return;
@@ -139,18 +174,35 @@ void RemoteWaiting(int& count) {
 }
 
 void RemoteWrite(const std::string& cp437) {
+  if (!RemoteMode()) gGathered.bytes.clear();  // a line given up takes nothing more
   if (!RemoteMode() || cp437.empty()) return;
-  std::string converted;
-  if (gDoor.Utf8Caller == 1) converted = Utf8FromCp437(cp437);
-  const std::string& text = gDoor.Utf8Caller == 1 ? converted : cp437;
-  if (text.size() <= kRingSize) {
-    Queue(text);
+  if (gGathered.on) {
+    gGathered.bytes += cp437;
+    if (gGathered.bytes.size() >= GatherLimit()) RemoteFlush();
     return;
   }
-  // A text longer than a whole ring goes in pieces.
-  for (size_t at = 0; at < text.size(); at += kRingSize) Queue(text.substr(at, kRingSize));
+  RemoteFlush();
+  Send(cp437);
 }
 
-int RemoteWaitHandle() { return RemoteMode() ? ComWaitHandle(gDoor.ComPort) : -1; }
+void GatherRemote(bool on) { gGathered.on = on; }
+
+void RemoteFlush() {
+  if (gGathered.bytes.empty()) return;
+  // Taken out first: a wait for room may end the call, whose goodbye comes
+  // through here again.
+  std::string bytes;
+  bytes.swap(gGathered.bytes);
+  Send(bytes);
+  if (gGathered.bytes.empty()) {
+    bytes.clear();
+    gGathered.bytes.swap(bytes);  // the buffer is kept for the next piece
+  }
+}
+
+int RemoteWaitHandle() {
+  RemoteFlush();
+  return RemoteMode() ? ComWaitHandle(gDoor.ComPort) : -1;
+}
 
 }  // namespace kv

@@ -22,7 +22,17 @@ void RemoteWaiting(int& count);
 // Queues text for the caller, waiting for room in the transmit ring (and
 // giving the line up if the carrier goes while it waits).
 void RemoteWrite(const std::string& text);
-// The handle to wait on for the caller's input, or -1.
+// While gathering is on (a display file being shown), RemoteWrite keeps
+// the caller's bytes and hands them to the driver in pieces of 4 KB (on a
+// serial line, at most an eighth of a second of its rate), in the order
+// written; turning it off keeps what is gathered for
+// the next RemoteWrite or RemoteFlush. Whatever waits for the caller's
+// input asks for RemoteWaitHandle, which flushes first.
+void GatherRemote(bool on);
+// Hands the gathered bytes to the driver now.
+void RemoteFlush();
+// The handle to wait on for the caller's input, or -1; gathered bytes are
+// sent first, so that the caller sees what he answers.
 int RemoteWaitHandle();
 // The rate code the driver takes for a connect rate.
 int RateCode(long rate);

@@ -9,6 +9,7 @@
 #include "doorkit/dos_shell.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
+#include "doorkit/screen_layout.h"
 #include "platform/number_text.h"
 #include "driver/local_screen.h"
 #include "platform/platform.h"
@@ -65,11 +66,11 @@ bool ShownAsDrawn(const StatusShown& d) {
 static_assert(sizeof(VideoCell) == 2, "cells are compared and copied as bytes");
 
 bool RowsHold(const VideoCell (&cells)[2][kScreenCols]) {
-  return std::memcmp(gVideo.cells[kScreenRows - 2], cells, sizeof cells) == 0;
+  return std::memcmp(gVideo.cells[kStatusTop - 1], cells, sizeof cells) == 0;
 }
 
 void KeepRows(VideoCell (&cells)[2][kScreenCols]) {
-  std::memcpy(cells, gVideo.cells[kScreenRows - 2], sizeof cells);
+  std::memcpy(cells, gVideo.cells[kStatusTop - 1], sizeof cells);
 }
 
 // What every drawing ends with: window 2 in the input colour, the cursor
@@ -115,11 +116,11 @@ void StatusLine() {
   if (node.size() == 1) node += " ";
 
   if (gDoor.NetworkFlag == 1) {
-    WriteAt(24, 1, node, 14, 4);
+    WriteAt(kStatusTop, 1, node, 14, 4);
   } else {
-    WriteAt(24, 1, "  ", 0, 7);
+    WriteAt(kStatusTop, 1, "  ", 0, 7);
   }
-  WriteAt(24, 3, " (" + rate + ") " + HarmlessText(gCaller.UserName), 0, 7);
+  WriteAt(kStatusTop, 3, " (" + rate + ") " + HarmlessText(gCaller.UserName), 0, 7);
   PadToColumn(40);
   std::string flags = "(";
   if (gCaller.PrinterFlag == -1) flags += "P";
@@ -130,9 +131,9 @@ void StatusLine() {
   LocalWrite(gDoor.AnsiOn == 2 ? "(AVT)" : gDoor.AnsiOn == 1 ? "(GR)" : "(NGR)", 0);
   PadToColumn(62);
   LocalWrite("Timeleft : " + NumberText(gDoor.TimeLeft), 0);
-  PadToColumn(80);
+  PadToColumn(kScreenCols);
 
-  WriteAt(25, 1, " Quillon 4.0B", 1, 7);
+  WriteAt(kStatusTop + 1, 1, " Quillon 4.0B", 1, 7);
   SetLocalColour(0, 7);
   std::string title = gDoor.DoorName + " " + gDoor.DoorVersion;
   int lead = static_cast<int>(std::floor((48.0 - static_cast<double>(title.size())) / 2.0));
@@ -148,7 +149,7 @@ void StatusLine() {
   SetLocalColour(0, 7);
   if (gCaller.ExitToDos == 0 && gCaller.SysopNext == 0) LocalWrite(" ", 0);
   LocalWrite(shown.clock, 0);
-  PadToColumn(80);
+  PadToColumn(kScreenCols);
 
   gDrawn.valid = true;
   gDrawn.shown = shown;

@@ -335,7 +335,7 @@ int WinAnsiOn(int window) {
   return 0;
 }
 
-int WinWrite(int window, const std::string& text) {
+int WinWrite(int window, std::string_view text) {
   int status;
   Window* w = Lookup(window, status);
   if (!w) return status;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -23,7 +24,7 @@ int WinAnsiOn(int window);
 // Writes the text at the window's cursor: CR, LF, BS, TAB, BEL and FF act,
 // other bytes are stored (or taken by the ANSI interpreter); the window
 // scrolls on its own. Moves the hardware cursor to the window cursor.
-int WinWrite(int window, const std::string& text);
+int WinWrite(int window, std::string_view text);
 // Moves the cursor, each coordinate clamped into the window.
 int WinLocate(int window, int row, int column);
 // The window's cursor as a screen row and column.

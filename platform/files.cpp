@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -15,6 +16,10 @@
 namespace kv {
 
 namespace {
+
+// The read buffer of a text file: a display file of a megabyte is read in
+// 16 pieces.
+constexpr size_t kReadBuffer = 65536;
 
 // Opens name for reading when it is a regular file, without waiting on a
 // FIFO or a device (refused: nothing is read from them), and hands back the
@@ -108,6 +113,8 @@ void TextInput::Open(const std::string& name) {
     ::close(fd);
     RaiseError(ErrnoToBasic(err), name);
   }
+  // The stream's own buffer would take a megabyte in 256 reads.
+  std::setvbuf(fp_, nullptr, _IOFBF, kReadBuffer);
   name_ = name;
 }
 

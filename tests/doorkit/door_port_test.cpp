@@ -110,6 +110,58 @@ TEST_F(DoorPortTest, CallerKeysComeOneAtATime) {
   EXPECT_EQ(gDoor.CarrierLost, 0);
 }
 
+// What a display gathers reaches the caller whole and in the order
+// written: a piece at a time once the line's share is kept, the rest before
+// the door waits for a key or with the next write made without gathering;
+// a line given up gets none of it.
+TEST_F(DoorPortTest, GatheredBytesReachTheCallerInOrder) {
+  RemoteLine line;
+  GatherRemote(true);
+  std::string lines;
+  for (int i = 0; i < 20; ++i) {  // less than 240 bytes: all kept at 19200
+    const std::string one = "line " + std::to_string(i) + "\r\n";
+    lines += one;
+    RemoteWrite(one);
+  }
+  EXPECT_EQ(line.Received(), "");
+  RemoteWaitHandle();
+  EXPECT_EQ(line.Received(), lines);
+
+  RemoteWrite("kept, ");
+  GatherRemote(false);
+  RemoteWrite("then this");
+  EXPECT_EQ(line.Received(), "kept, then this");
+
+  // Kept up to an eighth of a second of a serial line (at most 4 KB), or
+  // 4 KB on a line the board handed over, then sent.
+  struct Case {
+    int32_t rate;
+    int handedOver;
+    size_t kept;
+  } cases[] = {{2400, 0, 30}, {19200, 0, 240}, {115200, 0, 1440}, {1000000, 0, 4096}, {2400, 1, 4096}};
+  for (const Case& c : cases) {
+    gDoor.BaudRate = c.rate;
+    gDoor.LineHandle = c.handedOver == 1 ? 99 : -1;  // only asked, never used here
+    GatherRemote(true);
+    for (size_t i = 0; i + 1 < c.kept; ++i) RemoteWrite("g");
+    EXPECT_EQ(line.Received(), "") << c.rate;
+    RemoteWrite("h");
+    EXPECT_EQ(line.Received(), std::string(c.kept - 1, 'g') + "h") << c.rate;
+    GatherRemote(false);
+  }
+  gDoor.BaudRate = 19200;
+  gDoor.LineHandle = -1;
+
+  GatherRemote(true);
+  RemoteWrite("never sent");
+  gDoor.BaudRate = 1;  // the line given up
+  RemoteWrite("local only");
+  gDoor.BaudRate = 19200;
+  GatherRemote(false);
+  RemoteFlush();
+  EXPECT_EQ(line.Received(), "");
+}
+
 // Wherever the door waits, a hang-up runs the carrier-loss steps and ends
 // the call through ExitDoor, in local mode. Reading and writing the line
 // never end it: the next wait does.
