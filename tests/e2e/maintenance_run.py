@@ -195,12 +195,20 @@ def killed_runs(folder):
     took = time.monotonic() - began
     expect_model(folder, want, "a whole run")
     phases = set()
+    # The run writes for a small part of its time, after starting up and
+    # reading: the moments are drawn at random from a span that each first
+    # kill narrows, so that the kills come to land while the run writes. A
+    # kill that finds the day recorded came too late; one that finds
+    # neither the journal nor the day, too early.
+    early, late = 0.0, took * 1.2
     for attempt in range(40):
         new_bank(folder, *bank)
         kills = 2 if attempt % 4 == 3 else 1
-        for _ in range(kills):
+        for k in range(kills):
             proc = start(folder)
-            time.sleep(rng.uniform(0, took * 1.2))
+            width = late - early
+            moment = rng.uniform(max(0.0, early - width / 4), late + width / 4)
+            time.sleep(moment)
             proc.send_signal(signal.SIGKILL)
             proc.wait()
             jnl = os.path.join(folder, "MAINT.JNL")
@@ -209,9 +217,14 @@ def killed_runs(folder):
                 # A kill while the journal itself was written leaves it short
                 # (the next run drops it: its checksum fails).
                 phases.add(journal[8] if len(journal) > 8 else "short")
+            elif k == 0 and os.path.exists(os.path.join(folder, "MAINT.DAT")):
+                late = max(moment, early + 0.0005)
+            elif k == 0:
+                early = min(moment, late - 0.0005)
         assert run(folder) == 0
         expect_model(folder, want, "killed %d time(s), attempt %d" % (kills, attempt))
     # The kills landed while the run's promise was held, in more than one step.
+    print("killed_runs: kills landed in phases", sorted(map(str, phases)))
     assert phases, "no kill landed while the run wrote"
 
 
