@@ -106,18 +106,36 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-Measured Spawn(const std::vector<std::string>& words) {
+double CpuSeconds(const rusage& usage) {
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Starts words with stdin from /dev/null and stdout to outFd (closed here
+// once the child has it); the start time goes to start.
+pid_t Start(const std::vector<std::string>& words, int outFd, std::chrono::steady_clock::time_point& start) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (outFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  }
   std::vector<char*> args;
   for (const std::string& w : words) args.push_back(const_cast<char*>(w.c_str()));
   args.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
+  start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   if (::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) std::abort();
   posix_spawn_file_actions_destroy(&actions);
+  if (outFd >= 0) ::close(outFd);
+  return pid;
+}
+
+Measured Spawn(const std::vector<std::string>& words) {
+  std::chrono::steady_clock::time_point start;
+  const pid_t pid = Start(words, -1, start);
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
@@ -125,9 +143,7 @@ Measured Spawn(const std::vector<std::string>& words) {
     std::fprintf(stderr, "%s failed\n", words[0].c_str());
     std::abort();
   }
-  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  return {Seconds(start), cpu, usage.ru_maxrss};
+  return {Seconds(start), CpuSeconds(usage), usage.ru_maxrss};
 }
 
 // Runs the maintenance with its output through a pipe: besides the run's
@@ -137,18 +153,8 @@ Measured Spawn(const std::vector<std::string>& words) {
 Measured SpawnMaintenance(const std::vector<std::string>& words, double& afterResult) {
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) std::abort();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  std::vector<char*> args;
-  for (const std::string& w : words) args.push_back(const_cast<char*>(w.c_str()));
-  args.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) std::abort();
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[1]);
+  std::chrono::steady_clock::time_point start;
+  const pid_t pid = Start(words, pipeFds[1], start);
   const std::string mark = " notes written, in ";
   std::string tail;  // the end of what came, enough to hold the mark
   bool seen = false;
@@ -177,9 +183,7 @@ Measured SpawnMaintenance(const std::vector<std::string>& words, double& afterRe
     std::abort();
   }
   afterResult = std::chrono::duration<double>(end - result).count();
-  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  return {std::chrono::duration<double>(end - start).count(), cpu, usage.ru_maxrss};
+  return {std::chrono::duration<double>(end - start).count(), CpuSeconds(usage), usage.ru_maxrss};
 }
 
 double Median(std::vector<double> v) {
