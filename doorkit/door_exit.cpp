@@ -5,6 +5,7 @@
 #include "doorkit/call_watch.h"
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
+#include "doorkit/door_port.h"
 #include "doorkit/door_state.h"
 #include "driver/serial.h"
 #include "platform/platform.h"
@@ -49,6 +50,7 @@ bool SayGoodbye() {
 
 void ExitDoor() {
   gDoor.Exiting = 1;
+  GatherRemote(false);  // an exit from inside a display: the goodbye goes as it is written
   // A hang-up during the goodbye: the sysop sees why, and the goodbye again
   // in full on the local screen, without the pauses.
   while (!SayGoodbye()) LoseLine("Carrier Dropped...");
@@ -57,6 +59,7 @@ void ExitDoor() {
   // Linux has no DOS sharing-retry setting to put back (NetworkFlag).
   bool handedOver = gDoor.StdioLine == 1 || gDoor.LineHandle != -1;
   if (gDoor.BaudRate != 1 && (gDoor.ComName != "COM0:" || handedOver)) {
+    RemoteFlush();  // nothing the caller was shown stays behind
     ComCtsFlowOff(gDoor.ComPort);
     ComClose(gDoor.ComPort);
   }

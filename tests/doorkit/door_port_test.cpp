@@ -162,6 +162,18 @@ TEST_F(DoorPortTest, GatheredBytesReachTheCallerInOrder) {
   EXPECT_EQ(line.Received(), "");
 }
 
+// A call that ends from inside a display (nothing more is written: no
+// goodbye texts) still sends the caller what the display had gathered
+// before the port is closed.
+TEST_F(DoorPortTest, AnExitFromADisplaySendsWhatItGathered) {
+  RemoteLine line;
+  gDoor.ExitQuoteColour = -1;
+  GatherRemote(true);
+  RemoteWrite("the last lines of a display\r\n");
+  EXPECT_TRUE(Ends([] { ExitDoor(); }));
+  EXPECT_EQ(line.Received(), "the last lines of a display\r\n");
+}
+
 // Wherever the door waits, a hang-up runs the carrier-loss steps and ends
 // the call through ExitDoor, in local mode. Reading and writing the line
 // never end it: the next wait does.
