@@ -167,7 +167,7 @@ DaySummary RunDay(const std::string& date, const DayFigures& figures) {
   // The accounts read whole, two notes at most for each, and the pieces
   // and the report after them.
   const auto records = static_cast<size_t>(gBank.Accounts.Count());
-  MemoryAhead(records * (kAccountLength + 2 * sizeof(DayNote)) + (size_t{1} << 20));
+  MemoryAhead(records * (kAccountLength + 2 * sizeof(DayNote)) + (size_t{256} << 10));
   Journal j;
   j.date = date;
   j.figures = figures;
