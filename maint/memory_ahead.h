@@ -10,8 +10,9 @@
 namespace kv {
 
 // Makes about bytes of memory ready for the buffers allocated after this
-// call, and keeps the allocator from giving it back until the program
-// ends. Does nothing where the system cannot fill pages ahead.
+// call, and keeps the allocator from giving memory back until the program
+// ends. Where the system cannot fill pages ahead, they come one at a time
+// at their first use, as without this call.
 void MemoryAhead(size_t bytes);
 
 }  // namespace kv
