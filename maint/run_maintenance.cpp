@@ -29,6 +29,7 @@
 #include "platform/build_info.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/video.h"
 
 namespace kv {
 
@@ -126,6 +127,8 @@ void ShowPasses(const DayResult& day, const DayFigures& figures) {
   // line: its length and whether it is all printable are kept from the
   // first (the length, with the top bit for printable; 0xFF not yet).
   std::vector<uint8_t> names(day.after.size() / kAccountLength, 0xFF);
+  // Above the screen's rows every line goes the same way, asked once.
+  const LineGoes beyond = WhereOneOf(long{kScreenRows} + 1);
   for (const DayNote& note : day.notes) {
     if (note.kind == NoteKind::kInterest && !interest) {
       SayOneOf("Adding Interest on Loans...", 15, left--);
@@ -140,7 +143,7 @@ void ShowPasses(const DayResult& day, const DayFigures& figures) {
     // The line is made only where it is shown, and in place when it goes
     // to standard output alone.
     const long here = left--;
-    const LineGoes goes = WhereOneOf(here);
+    const LineGoes goes = here > kScreenRows ? beyond : WhereOneOf(here);
     if (goes == LineGoes::kNowhere) continue;
     const char* name = reinterpret_cast<const char*>(day.after.data()) +
                        static_cast<size_t>(note.to - 1) * kAccountLength;
