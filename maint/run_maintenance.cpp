@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
@@ -23,10 +24,12 @@
 #include "maint/maint_dat.h"
 #include "maint/maint_journal.h"
 #include "maint/maint_report.h"
+#include "maint/memory_ahead.h"
 #include "maint/write_back.h"
 #include "platform/build_info.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/video.h"
 
 namespace kv {
 
@@ -120,6 +123,12 @@ void ShowPasses(const DayResult& day, const DayFigures& figures) {
   for (const DayNote& note : day.notes) left += debug && note.kind == NoteKind::kTax ? 2 : 1;
   bool interest = false;
   char shown[96];
+  // An account's name comes in its tax line and again in its interest
+  // line: its length and whether it is all printable are kept from the
+  // first (the length, with the top bit for printable; 0xFF not yet).
+  std::vector<uint8_t> names(day.after.size() / kAccountLength, 0xFF);
+  // Above the screen's rows every line goes the same way, asked once.
+  const LineGoes beyond = WhereOneOf(long{kScreenRows} + 1);
   for (const DayNote& note : day.notes) {
     if (note.kind == NoteKind::kInterest && !interest) {
       SayOneOf("Adding Interest on Loans...", 15, left--);
@@ -134,14 +143,19 @@ void ShowPasses(const DayResult& day, const DayFigures& figures) {
     // The line is made only where it is shown, and in place when it goes
     // to standard output alone.
     const long here = left--;
-    const LineGoes goes = WhereOneOf(here);
+    const LineGoes goes = here > kScreenRows ? beyond : WhereOneOf(here);
     if (goes == LineGoes::kNowhere) continue;
     const char* name = reinterpret_cast<const char*>(day.after.data()) +
                        static_cast<size_t>(note.to - 1) * kAccountLength;
-    size_t length = NameLength(name);
+    uint8_t& known = names[static_cast<size_t>(note.to - 1)];
+    if (known == 0xFF) {
+      const size_t length = NameLength(name);
+      known = static_cast<uint8_t>(length | (AllPrintable({name, length}) ? 0x80 : 0));
+    }
+    const size_t length = known & 0x7F;
     if (goes == LineGoes::kPlainAlone) {
       // The name is the one part of the line that may need its bytes shown.
-      PlainDone(NoteLine(note, {name, length}, PlainRoom()), AllPrintable({name, length}));
+      PlainDone(NoteLine(note, {name, length}, PlainRoom()), (known & 0x80) != 0);
     } else {
       SayOneOf({shown, NoteLine(note, {name, length}, shown)}, 7, here);
     }
@@ -153,6 +167,10 @@ void ShowPasses(const DayResult& day, const DayFigures& figures) {
 // The day's run, under the bank's lock: read, compute, promise, write.
 DaySummary RunDay(const std::string& date, const DayFigures& figures) {
   Say("  - Opening accounts", 7);
+  // The accounts read whole, two notes at most for each, and the pieces
+  // and the report after them.
+  const auto records = static_cast<size_t>(gBank.Accounts.Count());
+  MemoryAhead(records * (kAccountLength + 2 * sizeof(DayNote)) + (size_t{256} << 10));
   Journal j;
   j.date = date;
   j.figures = figures;

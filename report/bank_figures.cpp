@@ -55,15 +55,29 @@ int32_t EntryAmount(const std::vector<RankedAccount>& list) {
 }
 
 // Puts an account into a ranking (largest first, the lower record first
-// among equals), its name taken only now, and returns the amount a later
-// account must pass to enter: the last one's once the list is full, else
-// 0 (nobody with nothing is ranked).
-int32_t Rank(std::vector<RankedAccount>& list, int32_t record, const uint8_t* bytes, int32_t amount) {
-  auto at = std::find_if(list.begin(), list.end(),
-                         [&](const RankedAccount& r) { return amount > r.Amount; });
-  list.insert(at, RankedAccount{record, TrimmedName(bytes), amount});
-  if (list.size() > kRankedAccounts) list.pop_back();
+// among equals), without its name, and returns the amount a later account
+// must pass to enter: the last one's once the list is full, else 0
+// (nobody with nothing is ranked). Where amounts grow with the record
+// every account enters for a moment, so names are taken only for those
+// still ranked at the end of a piece (NameRanked).
+int32_t Rank(std::vector<RankedAccount>& list, int32_t record, int32_t amount) {
+  const auto at = std::find_if(list.begin(), list.end(),
+                               [&](const RankedAccount& r) { return amount > r.Amount; }) - list.begin();
+  // The last goes first when the list is full (only one that passes its
+  // amount comes here then), so the list never grows past it.
+  if (list.size() == kRankedAccounts) list.pop_back();
+  list.insert(list.begin() + at, RankedAccount{record, {}, amount});
   return EntryAmount(list);
+}
+
+// The names of the ranked accounts among records first .. first + count
+// - 1 (at bytes), which Rank left without.
+void NameRanked(std::vector<RankedAccount>& list, int32_t first, int32_t count, const uint8_t* bytes) {
+  for (RankedAccount& r : list) {
+    if (r.Record >= first && r.Record - first < count) {
+      r.Name = TrimmedName(bytes + static_cast<size_t>(r.Record - first) * kAccountLength);
+    }
+  }
 }
 
 // The upper ends of the spread's bands, the last band's open above them.
@@ -127,11 +141,12 @@ void TakeRecords(BankFigures& f, int32_t first, int32_t count, const uint8_t* by
     t.kiloLoaned += std::max(amounts[3], 0);
     t.kiloLoans += amounts[3] > 0;
     for (int k = 0; k < 4; ++k) {
-      if (amounts[k] > entry[k]) entry[k] = Rank(*lists[k], first + i, record, amounts[k]);
+      if (amounts[k] > entry[k]) entry[k] = Rank(*lists[k], first + i, amounts[k]);
     }
     ++t.minutes[BandOf(amounts[0])];
     ++t.kilos[BandOf(amounts[1])];
   }
+  for (std::vector<RankedAccount>* list : lists) NameRanked(*list, first, count, bytes);
   HistoryDay& now = f.Now;
   now.InUse += t.inUse;
   now.Free += t.free;

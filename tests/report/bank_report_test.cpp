@@ -162,6 +162,34 @@ TEST_F(ReportTest, RankingsKeepTheFirstTenLargestFirstTheLowerRecordFirstAmongEq
   EXPECT_FALSE(f.HasDay);
 }
 
+// Amounts that grow with the record put every account into the rankings
+// for a moment; the names are those of the accounts ranked at the end,
+// across the pieces ACCOUNTS.DAT is read in, and the same from memory.
+TEST_F(ReportTest, RankingsOverManyRecordsNameTheAccountsRankedAtTheEnd) {
+  std::vector<Account> bank;
+  for (int n = 1; n <= 2500; ++n) bank.push_back(Holding("CALLER " + std::to_string(n), n, n, n, n));
+  bank[4] = Holding("EARLY BIRD", 30000, 30000, 30000, 30000);
+  PutAccounts(bank);
+  const std::string file = ReadWholeFile("ACCOUNTS.DAT");
+  const std::vector<uint8_t> records(file.begin(), file.end());
+  for (const bool handed : {false, true}) {
+    SCOPED_TRACE(handed ? "records handed over" : "ACCOUNTS.DAT read");
+    const MaintenanceDay day{0, 0, 0};
+    const BankFigures f = handed ? ComputeBankFigures(&day, records) : ComputeBankFigures(&day);
+    for (const std::vector<RankedAccount>* list : {&f.RichInTime, &f.RichInKilos, &f.OweTime, &f.OweKilos}) {
+      ASSERT_EQ(list->size(), 10u);
+      EXPECT_EQ((*list)[0].Record, 5);
+      EXPECT_EQ((*list)[0].Name, "EARLY BIRD");
+      for (size_t i = 1; i < 10; ++i) {
+        const int record = 2501 - static_cast<int>(i);
+        EXPECT_EQ((*list)[i].Record, record);
+        EXPECT_EQ((*list)[i].Amount, record);
+        EXPECT_EQ((*list)[i].Name, "CALLER " + std::to_string(record));
+      }
+    }
+  }
+}
+
 TEST_F(ReportTest, EmptyFolderGivesAnEmptyBankNotAnError) {
   WriteBankReport(nullptr);
   EXPECT_FALSE(IsFile("ACCOUNTS.DAT")) << "the report creates no bank file";
