@@ -99,27 +99,58 @@ bool Rebuild(const std::string& bytes, size_t figures, size_t names, uint32_t co
   return named == freed;
 }
 
-std::optional<Journal> Parse(const std::string& bytes) {
-  if (bytes.size() < kHeader + 4 || bytes.compare(0, 8, kMagic) != 0) return std::nullopt;
-  Journal j;
+// The header both versions share, up to the free record count; false when
+// its phase is none of the three.
+bool ParseHead(const std::string& bytes, Journal& j) {
   const auto phase = static_cast<uint8_t>(bytes[kPhaseAt]);
-  if (phase > 2) return std::nullopt;
+  if (phase > 2) return false;
   j.phase = static_cast<JournalPhase>(phase);
   j.date = bytes.substr(12, kDateLength);
   j.figures.taxRich = std::bit_cast<float>(Get32(bytes, 24));
   j.figures.loanInterest = std::bit_cast<float>(Get32(bytes, 28));
   j.figures.richAccount = static_cast<int16_t>(Get32(bytes, 32) & 0xFFFF);
   j.notesBefore = static_cast<int32_t>(Get32(bytes, 36));
+  return j.notesBefore >= 0;
+}
+
+void ParseFreeNotes(const std::string& bytes, size_t at, uint32_t count, Journal& j) {
+  j.freeNotes.reserve(count);
+  for (uint32_t i = 0; i < count; ++i, at += 4) j.freeNotes.push_back(static_cast<int32_t>(Get32(bytes, at)));
+}
+
+// A journal of the first version: the accounts whole.
+std::optional<Journal> ParseFirstVersion(const std::string& bytes) {
+  constexpr size_t kFirstHeader = 48;
+  if (bytes.size() < kFirstHeader + 4) return std::nullopt;
+  uint32_t sum = 2166136261u;  // FNV-1a
+  for (size_t i = kSummedFrom; i < bytes.size() - 4; ++i) sum = (sum ^ static_cast<uint8_t>(bytes[i])) * 16777619u;
+  if (sum != Get32(bytes, bytes.size() - 4)) return std::nullopt;
+  Journal j;
+  if (!ParseHead(bytes, j)) return std::nullopt;
+  const uint32_t accounts = Get32(bytes, 40), freeNotes = Get32(bytes, 44);
+  if (kFirstHeader + uint64_t{accounts} * kAccountLength + uint64_t{freeNotes} * 4 + 4 != bytes.size()) {
+    return std::nullopt;
+  }
+  const size_t end = kFirstHeader + size_t{accounts} * kAccountLength;
+  j.accounts.assign(bytes.begin() + kFirstHeader, bytes.begin() + static_cast<std::ptrdiff_t>(end));
+  ParseFreeNotes(bytes, end, freeNotes, j);
+  return j;
+}
+
+std::optional<Journal> Parse(const std::string& bytes) {
+  if (bytes.compare(0, 8, "KVMJRNL1") == 0) return ParseFirstVersion(bytes);
+  if (bytes.size() < kHeader + 4 || bytes.compare(0, 8, kMagic) != 0) return std::nullopt;
+  Journal j;
+  if (!ParseHead(bytes, j)) return std::nullopt;
   const uint32_t accounts = Get32(bytes, 40), freeNotes = Get32(bytes, 44), freed = Get32(bytes, 48);
   const uint64_t size = kHeader + uint64_t{accounts} * kFigures + uint64_t{freed} * kAcctNameWidth +
                         uint64_t{freeNotes} * 4 + 4;
-  if (size != bytes.size() || j.notesBefore < 0 || freed > accounts) return std::nullopt;
+  if (size != bytes.size() || freed > accounts) return std::nullopt;
   if (CheckSumOf(bytes, bytes.size() - 4) != Get32(bytes, bytes.size() - 4)) return std::nullopt;
   const size_t names = kHeader + size_t{accounts} * kFigures;
   size_t at = names + size_t{freed} * kAcctNameWidth;
   if (!Rebuild(bytes, kHeader, names, accounts, freed, j.accounts)) return std::nullopt;
-  j.freeNotes.reserve(freeNotes);
-  for (uint32_t i = 0; i < freeNotes; ++i, at += 4) j.freeNotes.push_back(static_cast<int32_t>(Get32(bytes, at)));
+  ParseFreeNotes(bytes, at, freeNotes, j);
   return j;
 }
 

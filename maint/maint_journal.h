@@ -21,6 +21,12 @@
 // freed accounts (25 bytes each, in record order); the free record numbers
 // (32 bits each); the check sum (32 bits, over every byte from offset 12
 // up to it, in 8-byte words).
+//
+// The journal of earlier versions ("KVMJRNL1") is read too, so that a run
+// broken off before an upgrade is finished, not done again: its header is
+// the same up to the free record count, then come the accounts whole (41
+// bytes each) and the free record numbers, and its check sum is FNV-1a
+// over the bytes from offset 12.
 #pragma once
 
 #include <cstdint>

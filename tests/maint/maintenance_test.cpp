@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,48 @@ TEST_F(MaintenanceTest, JournalGivesBackTheAccountsTheRunRead) {
   EXPECT_FALSE(ReadJournal());
   EXPECT_FALSE(IsFile("MAINT.JNL"));
   CloseBankFiles();
+}
+
+// A run of an earlier version broken off after it wrote the accounts left
+// a journal of the first form (the accounts whole): the next run finishes
+// it, so the accounts are taxed once and the notes written once, as by a
+// whole run.
+TEST_F(MaintenanceTest, AJournalOfTheFirstVersionIsFinished) {
+  const std::vector<Account> before = {With("ANN ABLE", 100, 0, 0), With("BOB BAKER", 30, 0, 10)};
+  PutAccounts(before);
+  PutNotes({});
+  ASSERT_EQ(RunMaint(), 0);
+  const std::string accounts = ReadWholeFile("ACCOUNTS.DAT");
+  const std::string notes = ReadWholeFile("MESSAGES.DAT");
+  const std::string maintDat = ReadWholeFile("MAINT.DAT");
+
+  std::string journal = "KVMJRNL1";
+  journal += std::string{'\1', '\0', '\0', '\0'};  // phase: the accounts written
+  journal += "12-14-2026";
+  journal += std::string(2, '\0');
+  auto put32 = [&journal](uint32_t v) {
+    for (int i = 0; i < 4; ++i) journal += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put32(std::bit_cast<uint32_t>(5.0f / 100));
+  put32(std::bit_cast<uint32_t>(10.0f / 100));
+  put32(10);  // the rich mark
+  put32(0);   // notes before the run
+  put32(2);   // accounts
+  put32(0);   // free note records
+  journal += std::string(reinterpret_cast<const char*>(Bytes(before).data()), 2 * kAccountLength);
+  uint32_t sum = 2166136261u;
+  for (size_t i = 12; i < journal.size(); ++i) sum = (sum ^ static_cast<uint8_t>(journal[i])) * 16777619u;
+  put32(sum);
+
+  PutNotes({});  // broken off before its notes, with the accounts written
+  std::remove("MAINT.DAT");
+  WriteWholeFile("MAINT.JNL", journal);
+  ResetCall();
+  ASSERT_EQ(RunMaint(), 0);
+  EXPECT_EQ(ReadWholeFile("ACCOUNTS.DAT"), accounts);
+  EXPECT_EQ(ReadWholeFile("MESSAGES.DAT"), notes);
+  EXPECT_EQ(ReadWholeFile("MAINT.DAT"), maintDat);
+  EXPECT_FALSE(IsFile("MAINT.JNL"));
 }
 
 // A run broken off while it wrote the accounts, finished by the next: each
