@@ -48,6 +48,8 @@ std::string gDoor, gBare;
 // the door is linked against shared libraries.
 std::string gBareStatic;
 int gPairs = 31;
+// Megabytes of the remote figures' display file (1; more for a profile).
+int gRemoteMb = 1;
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -401,7 +403,7 @@ void RemoteFigures(const std::string& only) {
   BenchBank bank;
   bank.dropFile = "DOOR.SYS";
   const std::string folder = MakeBank(bank);
-  WriteAnsiHelp(folder, 1 << 20);
+  WriteAnsiHelp(folder, static_cast<size_t>(gRemoteMb) << 20);
   RemoteDoorSys(folder);
   const int pairs = std::max(5, gPairs / 4);
   for (LineKind kind : {LineKind::kStdio, LineKind::kSocket, LineKind::kSerial}) {
@@ -428,7 +430,7 @@ void RemoteFigures(const std::string& only) {
                          static_cast<double>(c.sent.size()) / c.wallMs / 1e3);
     }
     const std::string name = LineName(kind);
-    RatioRow("1 MB ANSI file remote, " + name + ": CPU", "ms", cpu, 1.5);
+    RatioRow(std::to_string(gRemoteMb) + " MB ANSI file remote, " + name + ": CPU", "ms", cpu, 1.5);
     if (kind != LineKind::kSerial) RatioRow("  the line's speed, " + name, "MB/s", speed, 0.5, true);
   }
   // A serial line at 115200 carries 11520 bytes a second: the door is to
@@ -509,6 +511,7 @@ int main(int argc, char** argv) {
   using namespace kvbench;
   const char* usage =
       "usage: door_bench KELVANE BARE_MENU [--static-bare PROGRAM] [--pairs N] [--only FIGURES]\n"
+      "       [--remote-mb N]\n"
       "FIGURES: any of start, sign-in, display, remote, waiting (remote-stdio, remote-socket,\n"
       "remote-serial, remote-115200: only those remote figures)\n";
   // The programs, then option and value pairs.
@@ -526,6 +529,8 @@ int main(int argc, char** argv) {
       gBareStatic = std::filesystem::absolute(value);
     } else if (option == "--pairs") {
       gPairs = std::max(3, std::atoi(value.c_str()));
+    } else if (option == "--remote-mb") {
+      gRemoteMb = std::clamp(std::atoi(value.c_str()), 1, 256);
     } else if (option == "--only") {
       only = value;
     } else {
