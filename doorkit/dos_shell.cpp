@@ -37,8 +37,8 @@ void SaveScreen() {
   PutWord(image, kVideoSegment);
   PutWord(image, 0);
   PutWord(image, kImageLength);
-  for (const auto& row : gVideo.cells) {
-    for (const VideoCell& cell : row) {
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (const VideoCell& cell : gVideo.Row(r)) {
       image.push_back(static_cast<char>(cell.ch));
       image.push_back(static_cast<char>(cell.attr));
     }
@@ -56,8 +56,8 @@ void RestoreScreen() {
     RaiseError(5, std::string(kScreenImageFile) + " is not a screen image");
   }
   size_t at = kHeaderLength;
-  for (auto& row : gVideo.cells) {
-    for (VideoCell& cell : row) {
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (VideoCell& cell : gVideo.Row(r)) {
       cell.ch = static_cast<uint8_t>(image[at++]);
       cell.attr = static_cast<uint8_t>(image[at++]);
     }

@@ -66,11 +66,13 @@ bool ShownAsDrawn(const StatusShown& d) {
 static_assert(sizeof(VideoCell) == 2, "cells are compared and copied as bytes");
 
 bool RowsHold(const VideoCell (&cells)[2][kScreenCols]) {
-  return std::memcmp(gVideo.cells[kStatusTop - 1], cells, sizeof cells) == 0;
+  return std::memcmp(gVideo.Row(kStatusTop - 1), cells[0], sizeof cells[0]) == 0 &&
+         std::memcmp(gVideo.Row(kStatusTop), cells[1], sizeof cells[1]) == 0;
 }
 
 void KeepRows(VideoCell (&cells)[2][kScreenCols]) {
-  std::memcpy(cells, gVideo.cells[kStatusTop - 1], sizeof cells);
+  std::memcpy(cells[0], gVideo.Row(kStatusTop - 1), sizeof cells[0]);
+  std::memcpy(cells[1], gVideo.Row(kStatusTop), sizeof cells[1]);
 }
 
 // What every drawing ends with: window 2 in the input colour, the cursor

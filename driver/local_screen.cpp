@@ -58,10 +58,11 @@ Window* Lookup(int window, int& status) {
   return &w;
 }
 
-VideoCell& Cell(int row, int col) { return gVideo.cells[row][col]; }
+VideoCell& Cell(int row, int col) { return gVideo.Row(row)[col]; }
 
 void BlankRow(const Window& w, int row, int fromCol) {
-  for (int c = fromCol; c <= w.right; ++c) Cell(row, c) = VideoCell{' ', w.attr};
+  VideoRow& cells = gVideo.Row(row);
+  for (int c = fromCol; c <= w.right; ++c) cells[c] = VideoCell{' ', w.attr};
 }
 
 void ClearWindow(Window& w) {
@@ -70,12 +71,12 @@ void ClearWindow(Window& w) {
   w.col = w.left;
 }
 
-// Moves the window's rows up one; the new bottom row is blank. A window as
-// wide as the screen is one block of rows, moved in one copy.
+// Moves the window's rows up one; the new bottom row is blank. The rows of
+// a window as wide as the screen change places instead of their cells
+// moving: a display scrolls at every line.
 void ScrollUp(const Window& w) {
   if (w.left == 0 && w.right == kScreenCols - 1) {
-    VideoCell* page = &gVideo.cells[0][0];
-    std::copy(page + (w.top + 1) * kScreenCols, page + (w.bottom + 1) * kScreenCols, page + w.top * kScreenCols);
+    VideoRotateUp(w.top, w.bottom);
   } else {
     for (int r = w.top; r < w.bottom; ++r) {
       std::copy(&Cell(r + 1, w.left), &Cell(r + 1, w.right) + 1, &Cell(r, w.left));

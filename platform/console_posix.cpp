@@ -220,13 +220,14 @@ cchar_t WideGlyph(const VideoCell& cell) {
 // bottom-right cell is drawn like any other.
 void PaintRun(int row, int from, int to) {
   const int count = to - from;
+  const VideoRow& cells = gVideo.Row(row);
   if (gConsole.unicode) {
     cchar_t glyphs[kScreenCols];
-    for (int c = from; c < to; ++c) glyphs[c - from] = WideGlyph(gVideo.cells[row][c]);
+    for (int c = from; c < to; ++c) glyphs[c - from] = WideGlyph(cells[c]);
     mvadd_wchnstr(row, from, glyphs, count);
   } else {
     chtype glyphs[kScreenCols];
-    for (int c = from; c < to; ++c) glyphs[c - from] = NarrowGlyph(gVideo.cells[row][c]);
+    for (int c = from; c < to; ++c) glyphs[c - from] = NarrowGlyph(cells[c]);
     mvaddchnstr(row, from, glyphs, count);
   }
 }
@@ -400,9 +401,11 @@ void ConsolePaint() {
     changed = true;
   }
   for (int r = 0; r < kScreenRows; ++r) {
+    const VideoRow& now = gVideo.Row(r);
+    const VideoRow& shown = gConsole.shown.Row(r);
     // Each run of cells that differ from what the terminal shows.
     for (int c = 0; c < kScreenCols;) {
-      auto differs = [&](int col) { return !SameCell(gVideo.cells[r][col], gConsole.shown.cells[r][col]); };
+      auto differs = [&](int col) { return !SameCell(now[col], shown[col]); };
       if (!differs(c)) {
         ++c;
         continue;

@@ -2,6 +2,8 @@
 // show it on a Unicode terminal.
 #include "platform/video.h"
 
+#include <cstring>
+
 namespace kv {
 
 VideoPage gVideo;
@@ -57,11 +59,19 @@ constexpr char32_t kCp437[256] = {
 
 void VideoReset() { gVideo = VideoPage{}; }
 
+void VideoRotateUp(int top, int bottom) {
+  if (top >= bottom) return;
+  uint8_t* order = gVideo.order;
+  const uint8_t first = order[top];
+  std::memmove(order + top, order + top + 1, static_cast<size_t>(bottom - top));
+  order[bottom] = first;
+}
+
 std::string VideoRowText(int row) {
   std::string text;
   if (row < 0 || row >= kScreenRows) return text;
   text.reserve(kScreenCols);
-  for (const VideoCell& cell : gVideo.cells[row]) text.push_back(static_cast<char>(cell.ch));
+  for (const VideoCell& cell : gVideo.Row(row)) text.push_back(static_cast<char>(cell.ch));
   return text;
 }
 

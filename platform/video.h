@@ -19,17 +19,32 @@ struct VideoCell {
   uint8_t attr = 0x07;
 };
 
+using VideoRow = VideoCell[kScreenCols];
+
+// The rows are kept in an order of their own, so that a window scrolls by
+// moving the row numbers instead of the cells: read and write the page's
+// rows through Row.
 struct VideoPage {
-  VideoCell cells[kScreenRows][kScreenCols];
+  VideoRow slots[kScreenRows];
+  uint8_t order[kScreenRows] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
   int cursorRow = 0;  // 0-based
   int cursorCol = 0;  // 0-based
   bool cursorVisible = true;
+
+  // The cells of a 0-based screen row.
+  VideoRow& Row(int row) { return slots[order[row]]; }
+  const VideoRow& Row(int row) const { return slots[order[row]]; }
 };
 
 extern VideoPage gVideo;
 
 // Blanks the page in attribute 07h and homes the cursor.
 void VideoReset();
+// Moves screen rows top+1..bottom (0-based) up one: the row that was at the
+// top comes out at the bottom, its cells as they were, for the caller to
+// blank. The cells themselves do not move.
+void VideoRotateUp(int top, int bottom);
 // The characters of one 0-based row, trailing blanks kept (80 bytes, CP437).
 std::string VideoRowText(int row);
 // The Unicode code point that shows a code page 437 character.

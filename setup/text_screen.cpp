@@ -16,15 +16,13 @@ uint8_t Attribute() { return static_cast<uint8_t>((gScreen.bg << 4) | gScreen.fg
 
 void BlankRows(int top, int bottom) {
   for (int r = top; r <= bottom; ++r) {
-    for (VideoCell& cell : gVideo.cells[r - 1]) cell = VideoCell{' ', Attribute()};
+    for (VideoCell& cell : gVideo.Row(r - 1)) cell = VideoCell{' ', Attribute()};
   }
 }
 
 // Moves the window's rows up by one and blanks its last row.
 void ScrollWindow() {
-  for (int r = gScreen.top; r < gScreen.bottom; ++r) {
-    std::copy(std::begin(gVideo.cells[r]), std::end(gVideo.cells[r]), gVideo.cells[r - 1]);
-  }
+  VideoRotateUp(gScreen.top - 1, gScreen.bottom - 1);
   BlankRows(gScreen.bottom, gScreen.bottom);
 }
 
@@ -82,7 +80,7 @@ void SetTextWindow(int top, int bottom) {
 void Print(const std::string& text) {
   for (char ch : text) {
     if (gScreen.wrapPending) LineEnd();
-    gVideo.cells[gVideo.cursorRow][gVideo.cursorCol] = VideoCell{static_cast<uint8_t>(ch), Attribute()};
+    gVideo.Row(gVideo.cursorRow)[gVideo.cursorCol] = VideoCell{static_cast<uint8_t>(ch), Attribute()};
     if (gVideo.cursorCol + 1 == kScreenCols) {
       gScreen.wrapPending = true;
     } else {
@@ -100,7 +98,7 @@ void PutText(int col, int row, const std::string& text) {
   Locate(col, row);
   for (char ch : text) {
     if (gVideo.cursorCol >= kScreenCols) break;
-    gVideo.cells[gVideo.cursorRow][gVideo.cursorCol++] = VideoCell{static_cast<uint8_t>(ch), Attribute()};
+    gVideo.Row(gVideo.cursorRow)[gVideo.cursorCol++] = VideoCell{static_cast<uint8_t>(ch), Attribute()};
   }
   gVideo.cursorCol = std::min(gVideo.cursorCol, kScreenCols - 1);
 }
@@ -109,7 +107,7 @@ void PutPicture(const uint8_t* cells) {
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenCols; ++c) {
       const uint8_t* cell = cells + 2 * (r * kScreenCols + c);
-      gVideo.cells[r][c] = VideoCell{cell[0], cell[1]};
+      gVideo.Row(r)[c] = VideoCell{cell[0], cell[1]};
     }
   }
 }
@@ -148,7 +146,7 @@ bool ReadLineOrEsc(int maxChars, std::string& text, bool escLeaves) {
       } else if (gVideo.cursorCol > 0) {
         --gVideo.cursorCol;
       }
-      gVideo.cells[gVideo.cursorRow][gVideo.cursorCol] = VideoCell{' ', Attribute()};
+      gVideo.Row(gVideo.cursorRow)[gVideo.cursorCol] = VideoCell{' ', Attribute()};
       continue;
     }
     if (key.size() != 1 || ch < 32 || ch == 127) continue;  // no character

@@ -272,7 +272,7 @@ TEST_F(MainMenuTest, UnusableEntriesAreDimmed) {
   // the title and an empty line, then the menu lines.
   const int row = DepositMenuRow();
   ASSERT_GT(row, 0);
-  auto attr = [](int r, int c) { return gVideo.cells[r][c].attr & 0x0F; };
+  auto attr = [](int r, int c) { return gVideo.Row(r)[c].attr & 0x0F; };
   EXPECT_EQ(attr(row, 1), 0x0E);       // D of Deposit
   EXPECT_EQ(attr(row, 11), 0x08);      // T of Time: dimmed
   EXPECT_EQ(attr(row, 18), 0x0E);      // K of Kilobytes
@@ -299,7 +299,7 @@ TEST_F(MainMenuTest, LoansAndExactMaximumsDimTheirParts) {
     ASSERT_EQ(Run(), 0);  // the keyboard time-out ends the call at the menu
     const int row = DepositMenuRow();
     ASSERT_GT(row, 0);
-    auto dimmed = [](int at, int column) { return (gVideo.cells[at][column].attr & 0x0F) == 0x08; };
+    auto dimmed = [](int at, int column) { return (gVideo.Row(at)[column].attr & 0x0F) == 0x08; };
     EXPECT_EQ(dimmed(row, 11), r.depositTime) << r.account.timeBalance;
     EXPECT_EQ(dimmed(row, 18), r.depositKilo) << r.account.timeBalance;
     EXPECT_EQ(dimmed(row + 1, 12), r.withdrawTime) << r.account.timeBalance;

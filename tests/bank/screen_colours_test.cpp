@@ -31,7 +31,7 @@ int AttrOf(const std::string& text, int offset) {
   for (int row = 0; row < 23; ++row) {
     size_t at = VideoRowText(row).find(text);
     if (at != std::string::npos) {
-      return gVideo.cells[row][static_cast<int>(at) + offset].attr;
+      return gVideo.Row(row)[static_cast<int>(at) + offset].attr;
     }
   }
   return -1;

@@ -63,7 +63,7 @@ class DoorTest : public ::testing::Test {
     return text;
   }
 
-  static int AttrAt(int row, int column) { return gVideo.cells[row - 1][column - 1].attr; }
+  static int AttrAt(int row, int column) { return gVideo.Row(row - 1)[column - 1].attr; }
 
   std::string transcript_;
 };

@@ -46,7 +46,7 @@ class DosShellTest : public DoorTest {
   static void FillPage() {
     for (int r = 0; r < kScreenRows; ++r) {
       for (int c = 0; c < kScreenCols; ++c) {
-        gVideo.cells[r][c] = {static_cast<uint8_t>(r * 80 + c), static_cast<uint8_t>(r + c)};
+        gVideo.Row(r)[c] = {static_cast<uint8_t>(r * 80 + c), static_cast<uint8_t>(r + c)};
       }
     }
   }
@@ -56,6 +56,10 @@ class DosShellTest : public DoorTest {
 };
 
 TEST_F(DosShellTest, ScreenImageHasItsLayoutAndComesBack) {
+  // The rows stored out of their order, as after a scroll: the image is
+  // still in screen order.
+  VideoRotateUp(0, kScreenRows - 1);
+  VideoRotateUp(3, 10);
   FillPage();
   SaveScreen();
   std::string image = ReadWholeFile("QL40.BSV");
@@ -70,8 +74,8 @@ TEST_F(DosShellTest, ScreenImageHasItsLayoutAndComesBack) {
   RestoreScreen();
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenCols; ++c) {
-      ASSERT_EQ(gVideo.cells[r][c].ch, saved.cells[r][c].ch) << r << "," << c;
-      ASSERT_EQ(gVideo.cells[r][c].attr, saved.cells[r][c].attr) << r << "," << c;
+      ASSERT_EQ(gVideo.Row(r)[c].ch, saved.Row(r)[c].ch) << r << "," << c;
+      ASSERT_EQ(gVideo.Row(r)[c].attr, saved.Row(r)[c].attr) << r << "," << c;
     }
   }
   EXPECT_FALSE(PathExists("QL40.BSV"));

@@ -22,7 +22,16 @@ std::string Row(int row) {
   return text;
 }
 
-uint8_t AttrAt(int row, int col) { return gVideo.cells[row - 1][col - 1].attr; }
+uint8_t AttrAt(int row, int col) { return gVideo.Row(row - 1)[col - 1].attr; }
+
+// True when two pages show the same cells on every screen row, however
+// their rows are stored.
+bool SameCells(const VideoPage& a, const VideoPage& b) {
+  for (int r = 0; r < kScreenRows; ++r) {
+    if (std::memcmp(a.Row(r), b.Row(r), sizeof(VideoRow)) != 0) return false;
+  }
+  return true;
+}
 
 struct Cursor {
   int row, col;
@@ -248,6 +257,27 @@ TEST_F(LocalScreenTest, ScrollingTheCallerWindowLeavesTheStatusRows) {
   EXPECT_EQ(Row(24), "status");
 }
 
+// Many more lines than the window holds, each line's rows scrolled away in
+// turn: the last 22 show in order, in their colours, under a blank bottom
+// row in the window's attribute, and the status rows keep theirs.
+TEST_F(LocalScreenTest, ALongDisplayLeavesItsLastLinesInOrder) {
+  WinWrite(2, "status\r\nline two");
+  for (int line = 1; line <= 100; ++line) {
+    WinSetAttr(1, line % 16);
+    WinWrite(1, "line " + std::to_string(line) + "\r\n");
+  }
+  for (int row = 1; row <= 22; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(Row(row), "line " + std::to_string(78 + row));
+    EXPECT_EQ(AttrAt(row, 1), (78 + row) % 16);
+  }
+  EXPECT_EQ(Row(23), "");
+  EXPECT_EQ(AttrAt(23, 1), 100 % 16);
+  EXPECT_EQ(Row(24), "status");
+  EXPECT_EQ(Row(25), "line two");
+  EXPECT_EQ(WindowCursor(1).row, 23);
+}
+
 TEST_F(LocalScreenTest, ClearingAWindowLeavesTheOther) {
   WinWrite(1, "caller");
   WinWrite(2, "status\r\nline two");
@@ -295,7 +325,7 @@ TEST_F(LocalScreenTest, SequenceSplitAcrossWritesActsAsWhole) {
     SetUp();
     WinWrite(1, text.substr(0, split));
     WinWrite(1, text.substr(split));
-    ASSERT_EQ(std::memcmp(&gVideo.cells, &whole.cells, sizeof whole.cells), 0);
+    ASSERT_TRUE(SameCells(gVideo, whole));
     ASSERT_EQ(gVideo.cursorRow, whole.cursorRow);
     ASSERT_EQ(gVideo.cursorCol, whole.cursorCol);
     ASSERT_EQ(WindowAttr(1), wholeAttr);
@@ -371,7 +401,7 @@ TEST_F(LocalScreenTest, StatusesAndRefusalsChangeNothing) {
   EXPECT_EQ(WinSetAttr(2, 0x1F), -11);
   EXPECT_EQ(WinGetAttr(1, attr), -11);
   EXPECT_EQ(WinClear(2), -11);
-  EXPECT_EQ(std::memcmp(&gVideo.cells, &before.cells, sizeof before.cells), 0);
+  EXPECT_TRUE(SameCells(gVideo, before));
   EXPECT_EQ(gVideo.cursorRow, before.cursorRow);
   EXPECT_EQ(gVideo.cursorCol, before.cursorCol);
 }
@@ -384,46 +414,54 @@ TEST(MakeAttrTest, BlinkingForegroundsMoveIntoTheBackground) {
 }
 
 // Random bytes, weighted toward the ones that make sequences, must never
-// move the cursor out of a window nor touch a cell outside it.
+// move the cursor out of a window nor touch a cell outside it: in a window
+// narrower than the screen (its cells copied as it scrolls) and in one as
+// wide as the screen (its rows changing places).
 TEST_F(LocalScreenTest, RandomBytesStayInsideTheWindow) {
-  const int top = 6, left = 12, bottom = 14, right = 50;
-  ASSERT_EQ(WinDefine(1, 0, top, left, bottom, right), 0);
-  WinAnsiOn(1);
-  for (int r = 0; r < kScreenRows; ++r) {
-    for (int c = 0; c < kScreenCols; ++c) {
-      // Every cell different, so a cell copied from elsewhere shows.
-      gVideo.cells[r][c] = VideoCell{static_cast<uint8_t>('!' + (r * 7 + c) % 90),
+  struct Box {
+    int top, left, bottom, right;
+  } boxes[] = {{6, 12, 14, 50}, {6, 1, 14, 80}};
+  for (const Box& box : boxes) {
+    SCOPED_TRACE(box.left);
+    SetUp();
+    ASSERT_EQ(WinDefine(1, 0, box.top, box.left, box.bottom, box.right), 0);
+    WinAnsiOn(1);
+    for (int r = 0; r < kScreenRows; ++r) {
+      for (int c = 0; c < kScreenCols; ++c) {
+        // Every cell different, so a cell copied from elsewhere shows.
+        gVideo.Row(r)[c] = VideoCell{static_cast<uint8_t>('!' + (r * 7 + c) % 90),
                                      static_cast<uint8_t>(r * kScreenCols + c)};
-    }
-  }
-  const VideoPage outside = gVideo;
-  const std::string favoured = "\033[;0123456789=ABCDHfsuJKhlm\r\n\b\t\f 7";
-  std::mt19937 rng(20260114);
-  for (int round = 0; round < 4000; ++round) {
-    std::string chunk;
-    int length = static_cast<int>(rng() % 40);
-    for (int i = 0; i < length; ++i) {
-      if (rng() % 3 == 0) {
-        chunk.push_back(static_cast<char>(rng() % 256));
-      } else {
-        chunk.push_back(favoured[rng() % favoured.size()]);
       }
     }
-    ASSERT_EQ(WinWrite(1, chunk), 0);
-    Cursor c = WindowCursor(1);
-    ASSERT_GE(c.row, top);
-    ASSERT_LE(c.row, bottom);
-    ASSERT_GE(c.col, left);
-    ASSERT_LE(c.col, right);
-    ASSERT_EQ(gVideo.cursorRow, c.row - 1);
-    ASSERT_EQ(gVideo.cursorCol, c.col - 1);
-  }
-  for (int r = 1; r <= kScreenRows; ++r) {
-    for (int c = 1; c <= kScreenCols; ++c) {
-      if (r >= top && r <= bottom && c >= left && c <= right) continue;
-      const VideoCell& got = gVideo.cells[r - 1][c - 1];
-      const VideoCell& want = outside.cells[r - 1][c - 1];
-      ASSERT_TRUE(got.ch == want.ch && got.attr == want.attr) << "row " << r << " col " << c;
+    const VideoPage outside = gVideo;
+    const std::string favoured = "\033[;0123456789=ABCDHfsuJKhlm\r\n\b\t\f 7";
+    std::mt19937 rng(20260114);
+    for (int round = 0; round < 4000; ++round) {
+      std::string chunk;
+      int length = static_cast<int>(rng() % 40);
+      for (int i = 0; i < length; ++i) {
+        if (rng() % 3 == 0) {
+          chunk.push_back(static_cast<char>(rng() % 256));
+        } else {
+          chunk.push_back(favoured[rng() % favoured.size()]);
+        }
+      }
+      ASSERT_EQ(WinWrite(1, chunk), 0);
+      Cursor c = WindowCursor(1);
+      ASSERT_GE(c.row, box.top);
+      ASSERT_LE(c.row, box.bottom);
+      ASSERT_GE(c.col, box.left);
+      ASSERT_LE(c.col, box.right);
+      ASSERT_EQ(gVideo.cursorRow, c.row - 1);
+      ASSERT_EQ(gVideo.cursorCol, c.col - 1);
+    }
+    for (int r = 1; r <= kScreenRows; ++r) {
+      for (int c = 1; c <= kScreenCols; ++c) {
+        if (r >= box.top && r <= box.bottom && c >= box.left && c <= box.right) continue;
+        const VideoCell& got = gVideo.Row(r - 1)[c - 1];
+        const VideoCell& want = outside.Row(r - 1)[c - 1];
+        ASSERT_TRUE(got.ch == want.ch && got.attr == want.attr) << "row " << r << " col " << c;
+      }
     }
   }
 }

@@ -57,25 +57,53 @@ TEST(Cp437Test, StandInsWithoutUnicode) {
 }
 
 TEST(VideoTest, ResetBlanksThePageAndHomesTheCursor) {
-  gVideo.cells[3][5] = VideoCell{'Z', 0x1E};
-  gVideo.cells[24][79] = VideoCell{'Q', 0x4F};
+  gVideo.Row(3)[5] = VideoCell{'Z', 0x1E};
+  gVideo.Row(24)[79] = VideoCell{'Q', 0x4F};
   gVideo.cursorRow = 10;
   gVideo.cursorCol = 20;
   gVideo.cursorVisible = false;
   VideoReset();
   for (int r = 0; r < kScreenRows; ++r) {
     ASSERT_EQ(VideoRowText(r), std::string(80, ' '));
-    for (int c = 0; c < kScreenCols; ++c) ASSERT_EQ(gVideo.cells[r][c].attr, 0x07);
+    for (int c = 0; c < kScreenCols; ++c) ASSERT_EQ(gVideo.Row(r)[c].attr, 0x07);
   }
   EXPECT_EQ(gVideo.cursorRow, 0);
   EXPECT_EQ(gVideo.cursorCol, 0);
   EXPECT_TRUE(gVideo.cursorVisible);
 }
 
+// A scroll moves row numbers: every row between the edges moves up one,
+// the top one comes out at the bottom with its cells, the rest stay; a
+// reset puts the rows back in their own order.
+TEST(VideoTest, RotatingRowsMovesThemUpAndResetPutsThemBack) {
+  VideoReset();
+  for (int r = 0; r < kScreenRows; ++r) gVideo.Row(r)[0].ch = static_cast<uint8_t>('A' + r);
+  auto firsts = [] {
+    std::string text;
+    for (int r = 0; r < kScreenRows; ++r) text.push_back(VideoRowText(r)[0]);
+    return text;
+  };
+  VideoRotateUp(2, 5);
+  EXPECT_EQ(firsts(), "ABDEFCGHIJKLMNOPQRSTUVWXY");
+  VideoRotateUp(0, 24);
+  VideoRotateUp(0, 24);
+  EXPECT_EQ(firsts(), "DEFCGHIJKLMNOPQRSTUVWXYAB");
+  VideoRotateUp(7, 7);  // a single row stays
+  EXPECT_EQ(firsts(), "DEFCGHIJKLMNOPQRSTUVWXYAB");
+  // 25 turns of the whole page are where it started.
+  for (int i = 0; i < kScreenRows; ++i) VideoRotateUp(0, 24);
+  EXPECT_EQ(firsts(), "DEFCGHIJKLMNOPQRSTUVWXYAB");
+
+  VideoReset();
+  gVideo.Row(3)[0].ch = 'x';
+  EXPECT_EQ(gVideo.slots[3][0].ch, 'x');
+  EXPECT_EQ(firsts(), "   x                     ");
+}
+
 TEST(VideoTest, RowTextKeepsEveryByteOfTheRow) {
   VideoReset();
-  gVideo.cells[24][0].ch = 0xC9;
-  gVideo.cells[24][79].ch = 0x00;
+  gVideo.Row(24)[0].ch = 0xC9;
+  gVideo.Row(24)[79].ch = 0x00;
   std::string row = VideoRowText(24);
   ASSERT_EQ(row.size(), 80u);
   EXPECT_EQ(static_cast<uint8_t>(row[0]), 0xC9);

@@ -51,8 +51,8 @@ class SetupTest : public ::testing::Test {
     return page;
   }
   // The attribute of a 1-based cell.
-  static int Attr(int col, int row) { return gVideo.cells[row - 1][col - 1].attr; }
-  static char Ch(int col, int row) { return static_cast<char>(gVideo.cells[row - 1][col - 1].ch); }
+  static int Attr(int col, int row) { return gVideo.Row(row - 1)[col - 1].attr; }
+  static char Ch(int col, int row) { return static_cast<char>(gVideo.Row(row - 1)[col - 1].ch); }
   // The first 1-based row that holds text, or 0.
   static int RowWith(const std::string& text) {
     for (int r = 1; r <= kScreenRows; ++r) {
