@@ -24,11 +24,15 @@ constexpr int kUndefined = -11;
 constexpr int kMaxPage = 3;
 
 // Edges, cursor and saved position are 0-based screen rows and columns.
+// The cursor's row and column are kept apart: a write moves the column
+// alone, and one load of both just after that store would have to wait for
+// it to reach the cache.
 struct Window {
   bool defined = false;
   int page = 0;  // accepted for the record; Linux has a single video page
+  int row = 0;
   int top = 0, left = 0, bottom = 0, right = 0;
-  int row = 0, col = 0;
+  int col = 0;
   uint8_t attr = 0x07;
   int tabWidth = 8;
   bool wordWrap = false;
