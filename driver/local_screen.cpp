@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -64,9 +65,22 @@ Window* Lookup(int window, int& status) {
 
 VideoCell& Cell(int row, int col) { return gVideo.Row(row)[col]; }
 
+// Blanks the row from fromCol to the window's right edge, in its attribute.
 void BlankRow(const Window& w, int row, int fromCol) {
-  VideoRow& cells = gVideo.Row(row);
-  for (int c = fromCol; c <= w.right; ++c) cells[c] = VideoCell{' ', w.attr};
+  VideoCell* cell = gVideo.Row(row) + fromCol;
+  const int count = w.right + 1 - fromCol;
+  int c = 0;
+#if defined(__SSE2__)
+  if (count >= 8) {
+    const __m128i blanks = _mm_set1_epi16(static_cast<short>(' ' | w.attr << 8));
+    for (int at = 0;; at += 8) {
+      c = std::min(at, count - 8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + c), blanks);
+      if (c == count - 8) return;
+    }
+  }
+#endif
+  for (; c < count; ++c) cell[c] = VideoCell{' ', w.attr};
 }
 
 void ClearWindow(Window& w) {
@@ -276,36 +290,81 @@ void WriteByte(Window& w, uint8_t c) {
   }
 }
 
+#if defined(__SSE2__)
+static_assert(sizeof(VideoCell) == 2 && offsetof(VideoCell, attr) == 1, "a cell is its character, then attribute");
+
+// Text runs and blanks are stored in chunks of 16, 8 or 4 cells, the last
+// chunk of a run overlapping the one before it instead of ending cell by
+// cell: a display line is a few short runs.
+template <int N>
+__m128i LoadBytes(const uint8_t* q) {
+  if constexpr (N == 16) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  } else if constexpr (N == 8) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q));
+  } else {
+    uint32_t four;
+    std::memcpy(&four, q, sizeof four);
+    return _mm_cvtsi32_si128(static_cast<int>(four));
+  }
+}
+
+// Bit i set for a byte below 32 (none of its top three bits set) among the
+// N bytes.
+template <int N>
+unsigned ControlBytes(__m128i bytes) {
+  const __m128i high = _mm_set1_epi8(static_cast<char>(0xE0));
+  const unsigned all = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, high), _mm_setzero_si128())));
+  return all & ((1u << N) - 1);
+}
+
+// Stores N cells: the low N bytes of chars, each with its byte of attrs.
+template <int N>
+void StoreCells(VideoCell* cell, __m128i chars, __m128i attrs) {
+  if constexpr (N == 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell), _mm_unpacklo_epi8(chars, attrs));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 8), _mm_unpackhi_epi8(chars, attrs));
+  } else if constexpr (N == 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell), _mm_unpacklo_epi8(chars, attrs));
+  } else {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(cell), _mm_unpacklo_epi8(chars, attrs));
+  }
+}
+
+// FillCells for a run of at least N bytes: how many it stored.
+template <int N>
+int FillChunks(const uint8_t* p, int n, uint8_t attr, VideoCell* cell) {
+  const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+  for (int at = 0;; at += N) {
+    const int pos = std::min(at, n - N);
+    const __m128i bytes = LoadBytes<N>(p + pos);
+    const unsigned controls = ControlBytes<N>(bytes);
+    if (controls != 0) {
+      // The bytes before the first control byte, cell by cell (those
+      // before at are stored already, the same again).
+      const int length = pos + __builtin_ctz(controls);
+      for (int i = pos; i < length; ++i) cell[i] = VideoCell{p[i], attr};
+      return length;
+    }
+    StoreCells<N>(cell + pos, bytes, attrs);
+    if (pos == n - N) return n;
+  }
+}
+#endif
+
 // Stores the printable bytes from p on (up to stop or the first control
 // byte) into the cells from cell on, in the attribute; returns where it
-// stopped. Sixteen and then eight at a time where the processor allows: a
-// display file is mostly such runs.
+// stopped. A display file is mostly such runs.
 const uint8_t* FillCells(const uint8_t* p, const uint8_t* stop, uint8_t attr, VideoCell* cell) {
+  const int n = static_cast<int>(stop - p);
 #if defined(__SSE2__)
-  static_assert(sizeof(VideoCell) == 2 && offsetof(VideoCell, attr) == 1, "a cell is its character, then attribute");
-  const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
-  const __m128i high = _mm_set1_epi8(static_cast<char>(0xE0));
-  const __m128i zero = _mm_setzero_si128();
-  while (stop - p >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // A byte below 32 has none of its top three bits set.
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, high), zero)) != 0) break;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell), _mm_unpacklo_epi8(bytes, attrs));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 8), _mm_unpackhi_epi8(bytes, attrs));
-    p += 16;
-    cell += 16;
-  }
-  if (stop - p >= 8) {
-    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, high), zero)) & 0xFF) == 0) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell), _mm_unpacklo_epi8(bytes, attrs));
-      p += 8;
-      cell += 8;
-    }
-  }
+  if (n >= 16) return p + FillChunks<16>(p, n, attr, cell);
+  if (n >= 8) return p + FillChunks<8>(p, n, attr, cell);
+  if (n >= 4) return p + FillChunks<4>(p, n, attr, cell);
 #endif
-  while (p < stop && *p >= 32) *cell++ = VideoCell{*p++, attr};
-  return p;
+  int i = 0;
+  for (; i < n && p[i] >= 32; ++i) cell[i] = VideoCell{p[i], attr};
+  return p + i;
 }
 
 void PlaceHardwareCursor(const Window& w) {

@@ -216,7 +216,7 @@ TEST_F(LocalScreenTest, StoredCharactersAndErasedCellsCarryTheAttribute) {
 TEST_F(LocalScreenTest, LongRunsStopAtTheFirstControlByte) {
   std::string pattern;
   for (int i = 0; pattern.size() < 79; ++i) pattern.push_back(static_cast<char>(32 + (i * 37) % 224));
-  for (int length : {1, 7, 8, 9, 15, 16, 17, 24, 25, 31, 32, 33, 48, 79}) {
+  for (int length : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 15, 16, 17, 24, 25, 31, 32, 33, 48, 79}) {
     SCOPED_TRACE(length);
     WinSetAttr(1, 0x07);
     WinClear(1);
