@@ -65,6 +65,8 @@ Window* Lookup(int window, int& status) {
 
 VideoCell& Cell(int row, int col) { return gVideo.Row(row)[col]; }
 
+static_assert(sizeof(VideoCell) == 2 && offsetof(VideoCell, attr) == 1, "a cell is its character, then attribute");
+
 // Blanks the row from fromCol to the window's right edge, in its attribute.
 void BlankRow(const Window& w, int row, int fromCol) {
   VideoCell* cell = gVideo.Row(row) + fromCol;
@@ -251,7 +253,9 @@ void Beep() {
   ConsoleBeep(117, 60);
 }
 
-void WriteByte(Window& w, uint8_t c) {
+// Kept out of WinWrite, whose loop over a plain run stays small enough to
+// stay in the instruction cache between the lines of a display.
+[[gnu::noinline]] void WriteByte(Window& w, uint8_t c) {
   switch (c) {
     case 13:
       w.col = w.left;
@@ -291,8 +295,6 @@ void WriteByte(Window& w, uint8_t c) {
 }
 
 #if defined(__SSE2__)
-static_assert(sizeof(VideoCell) == 2 && offsetof(VideoCell, attr) == 1, "a cell is its character, then attribute");
-
 // Text runs and blanks are stored in chunks of 16, 8 or 4 cells, the last
 // chunk of a run overlapping the one before it instead of ending cell by
 // cell: a display line is a few short runs.
@@ -331,6 +333,11 @@ void StoreCells(VideoCell* cell, __m128i chars, __m128i attrs) {
   }
 }
 
+// Stores n bytes as cells, one by one.
+[[gnu::noinline]] void StoreEach(const uint8_t* p, int n, uint8_t attr, VideoCell* cell) {
+  for (int i = 0; i < n; ++i) cell[i] = VideoCell{p[i], attr};
+}
+
 // FillCells for a run of at least N bytes: how many it stored.
 template <int N>
 int FillChunks(const uint8_t* p, int n, uint8_t attr, VideoCell* cell) {
@@ -343,7 +350,7 @@ int FillChunks(const uint8_t* p, int n, uint8_t attr, VideoCell* cell) {
       // The bytes before the first control byte, cell by cell (those
       // before at are stored already, the same again).
       const int length = pos + __builtin_ctz(controls);
-      for (int i = pos; i < length; ++i) cell[i] = VideoCell{p[i], attr};
+      StoreEach(p + pos, length - pos, attr, cell + pos);
       return length;
     }
     StoreCells<N>(cell + pos, bytes, attrs);
