@@ -315,8 +315,8 @@ __m128i LoadBytes(const uint8_t* q) {
 // N bytes.
 template <int N>
 unsigned ControlBytes(__m128i bytes) {
-  const __m128i high = _mm_set1_epi8(static_cast<char>(0xE0));
-  const unsigned all = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, high), _mm_setzero_si128())));
+  const __m128i high = _mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xE0)));
+  const auto all = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_setzero_si128())));
   return all & ((1u << N) - 1);
 }
 

@@ -24,6 +24,8 @@ using VideoRow = VideoCell[kScreenCols];
 // The rows are kept in an order of their own, so that a window scrolls by
 // moving the row numbers instead of the cells: read and write the page's
 // rows through Row.
+static_assert(kScreenRows == 25, "the rows' first order below names every row");
+
 struct VideoPage {
   VideoRow slots[kScreenRows];
   uint8_t order[kScreenRows] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
