@@ -11,6 +11,7 @@
 #include "doorkit/macros.h"
 #include "driver/local_screen.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 
 namespace kv {
 
@@ -62,22 +63,21 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd, const std::st
     while (!stop && !file.AtEnd()) {
       // A hang-up ends a long display at the line it reaches.
       CheckCarrier();
-      const std::string line = file.ReadLine();
+      // A view into the file's buffer: nothing below reads the file.
+      const std::string_view line = file.NextLine();
       if (MayPause(line)) {
         gathering.Pause();
-        ShowTextAndPauses(line, moreKeys);
+        ShowTextAndPauses(std::string(line), moreKeys);
         gathering.Resume();
+        LineEndUncounted();
       } else {
-        ShowText(line);  // what ShowTextAndPauses does with a line without pauses
+        ShowLine(line);  // what ShowTextAndPauses and LineEndUncounted do with a line without pauses
       }
-      LineEndUncounted();
 
       int waiting = 0;
       RemoteWaiting(waiting);
-      int flag = 0;
-      std::string local;
-      KeyPressed(flag, local);
-      if (waiting > 0 || flag == 1) {
+      const std::string local = ConsoleKey();
+      if (waiting > 0 || !local.empty()) {
         std::string remote;
         RemoteKey(remote);
         if (StopKey(remote) || StopKey(local)) stop = true;

@@ -37,6 +37,7 @@ std::string gSpareBytes;
 
 struct RemoteText {
   std::string bytes;
+  const bool on = RemoteMode();  // nothing is kept in local mode
 
   RemoteText() { bytes.swap(gSpareBytes); }
   ~RemoteText() {
@@ -44,10 +45,10 @@ struct RemoteText {
     if (bytes.capacity() > gSpareBytes.capacity()) bytes.swap(gSpareBytes);
   }
   void Characters(std::string_view run) {
-    if (RemoteMode()) bytes.append(run);
+    if (on) bytes.append(run);
   }
   void Sequence(std::string_view sequence) {
-    if (RemoteMode()) bytes.append(sequence);
+    if (on) bytes.append(sequence);
   }
   void Send() {
     if (!bytes.empty()) RemoteWrite(bytes);
@@ -238,10 +239,21 @@ void SendRemote(const std::string& text) {
   if (RemoteMode()) RemoteWrite(text);
 }
 
-void ShowText(const std::string& text) {
+namespace {
+
+const std::string kLineEnd = "\r\n";
+
+// A line end that LineCount does not count: the count is only started
+// again when it has passed the page.
+void CountLineEndUncounted() {
+  if (gDoor.LineCount - 1 > kCallRows) gDoor.LineCount = 1;
+}
+
+// ShowText, with the line end of LineEndUncounted after it when lineEnd.
+void ShowTextAndEnd(std::string_view text, bool lineEnd) {
   StatusLine();
   RemoteText remote;
-  if (RemoteMode()) remote.bytes.reserve(text.size() + text.size() / 2 + 16);  // room for the colour sequences
+  if (remote.on) remote.bytes.reserve(text.size() + text.size() / 2 + 16);  // room for the colour sequences
   AtCodeReader reader(text);
   AtPiece piece;
   while (reader.Next(piece)) {
@@ -254,8 +266,19 @@ void ShowText(const std::string& text) {
       ShowCode(piece, remote);
     }
   }
+  if (lineEnd) {
+    remote.Sequence(kLineEnd);
+    ShowLocal(kLineEnd);
+    CountLineEndUncounted();
+  }
   remote.Send();
 }
+
+}  // namespace
+
+void ShowText(std::string_view text) { ShowTextAndEnd(text, false); }
+
+void ShowLine(std::string_view text) { ShowTextAndEnd(text, true); }
 
 void DoorPrint(std::string text, int beep, int lineEnds, int colour) {
   std::string seq;
@@ -277,16 +300,22 @@ void DoorPrintPlain(std::string text, int lineEnds) {
 void NewLines(int n) {
   if (gDoor.LineCount > kCallRows) gDoor.LineCount = 0;
   if (n <= 0) return;
-  std::string ends;
-  for (int i = 0; i < n; ++i) ends += "\r\n";
-  ShowLocal(ends);
-  RemoteWrite(ends);  // the n line ends in one piece
+  if (n == 1) {
+    ShowLocal(kLineEnd);
+    RemoteWrite(kLineEnd);
+  } else {
+    std::string ends;
+    for (int i = 0; i < n; ++i) ends += kLineEnd;
+    ShowLocal(ends);
+    RemoteWrite(ends);  // the n line ends in one piece
+  }
   gDoor.LineCount += n;
 }
 
 void LineEndUncounted() {
-  gDoor.LineCount -= 1;
-  NewLines(1);
+  ShowLocal(kLineEnd);
+  RemoteWrite(kLineEnd);
+  CountLineEndUncounted();
 }
 
 void ResetLineCount() { gDoor.LineCount = 0; }

@@ -45,11 +45,37 @@ struct StatusDrawn {
 
 StatusDrawn gDrawn;
 
+// The clock the lines show ("hh:mm"). The time of day is read only when the
+// cheap monotonic clock says the minute last read may have turned; a
+// daylight saving change comes at a turn of the minute and so shows at
+// once, a clock set by hand shows at the next turn.
+struct MinuteClock {
+  double readAt = 0;   // monotonic seconds
+  double turnsAt = -1;
+  std::string text;
+};
+
+MinuteClock gMinute;
+
+const std::string& ShownClock() {
+  const double now = MonotonicCoarseSeconds();
+  // Earlier than the last reading: a test's fresh clock.
+  if (now >= gMinute.turnsAt || now < gMinute.readAt) {
+    // The seconds first: the text read after them is of their minute or a
+    // later one, and a later one is read again at once.
+    const double second = SecondsSinceMidnight();
+    gMinute.text.assign(TimeOfDay(), 0, 5);
+    gMinute.readAt = now;
+    gMinute.turnsAt = now + (60.0 - std::fmod(second, 60.0));
+  }
+  return gMinute.text;
+}
+
 StatusShown CurrentStatus() {
-  return {gDoor.BaudRate,     gCaller.NodeNumber, gDoor.NetworkFlag,       gCaller.UserName,
-          gCaller.PrinterFlag, gCaller.PageBell,  gCaller.CallerAlarm,     gCaller.ExitToDos,
-          gCaller.SysopNext,  gDoor.AnsiOn,       gDoor.TimeLeft,          gDoor.DoorName,
-          gDoor.DoorVersion,  gDoor.StartTime,    TimeOfDay().substr(0, 5)};
+  return {gDoor.BaudRate,     gCaller.NodeNumber, gDoor.NetworkFlag,   gCaller.UserName,
+          gCaller.PrinterFlag, gCaller.PageBell,  gCaller.CallerAlarm, gCaller.ExitToDos,
+          gCaller.SysopNext,  gDoor.AnsiOn,       gDoor.TimeLeft,      gDoor.DoorName,
+          gDoor.DoorVersion,  gDoor.StartTime,    ShownClock()};
 }
 
 // True when everything the lines show is as drawn. Asked before every
@@ -60,7 +86,7 @@ bool ShownAsDrawn(const StatusShown& d) {
          d.callerAlarm == gCaller.CallerAlarm && d.exitToDos == gCaller.ExitToDos &&
          d.sysopNext == gCaller.SysopNext && d.ansiOn == gDoor.AnsiOn && d.timeLeft == gDoor.TimeLeft &&
          d.userName == gCaller.UserName && d.doorName == gDoor.DoorName && d.doorVersion == gDoor.DoorVersion &&
-         d.startTime == gDoor.StartTime && TimeOfDay().compare(0, 5, d.clock) == 0;
+         d.startTime == gDoor.StartTime && d.clock == ShownClock();
 }
 
 static_assert(sizeof(VideoCell) == 2, "cells are compared and copied as bytes");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "doorkit/door_input.h"
+#include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
 #include "door_fixture.h"
 #include "driver/local_screen.h"
@@ -114,6 +115,29 @@ TEST_F(StatusLineTest, InputRedrawsWhenTheMinuteTurns) {
   DoorInput("? ", 0, -1, 7);
   EXPECT_EQ(Row(25).substr(73), "12:01");
   EXPECT_EQ(Row(24).substr(61), "Timeleft :  29");
+}
+
+// Between two texts of a long display the minute may turn: the next text
+// shown brings the clock up to date, however near the turn the last look
+// at the clock was, and a fresh clock (set back) is not taken for the old.
+TEST_F(StatusLineTest, ClockTurnsAtTheNextTextShown) {
+  struct Case {
+    double second, advance;
+    const char* shown;
+  } cases[] = {
+      {59.999, 0.001, "12:01"}, {0, 59.999, "12:00"}, {30, 30, "12:01"}, {59, 61, "12:02"}, {0, 3600, "13:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.second << " + " << c.advance);
+    SetUp();
+    gDoor.StartTime = "11:58";
+    FakeSetClock(12, 0, c.second);
+    ShowText("a");
+    EXPECT_EQ(Row(25).substr(73), "12:00");
+    FakeAdvance(c.advance);
+    ShowText("b");
+    EXPECT_EQ(Row(25).substr(73), c.shown);
+  }
 }
 
 // On a terminal that may be the caller's, nothing of the sysop's console
