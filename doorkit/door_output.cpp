@@ -73,8 +73,10 @@ void SendCharacters(std::string_view run, RemoteText& remote) {
 // The caller's sequence ESC [ bold ; fg ; bg m for a colour pair, with ";5"
 // before the m for a blinking foreground and "0;" after the "[" when the
 // attributes are to be reset first. Returns its length (at most 15).
-size_t ColourBytes(char* seq, int fg, int bg, bool resetFirst) {
-  static const int kCode[8] = {30, 34, 32, 36, 31, 35, 33, 37};
+constexpr int kAnsiCode[8] = {30, 34, 32, 36, 31, 35, 33, 37};
+
+constexpr size_t ColourBytes(char* seq, int fg, int bg, bool resetFirst) {
+  const auto& kCode = kAnsiCode;
   // Foregrounds 16-31 are the blinking forms of 0-15: the caller gets the
   // colour and a blink attribute after it.
   const bool blink = fg > 15;
@@ -108,25 +110,26 @@ size_t ColourBytes(char* seq, int fg, int bg, bool resetFirst) {
 // The sequences of every pair, built once: a display file has a colour
 // code or more on each line.
 struct ColourEntry {
-  char bytes[15];
-  uint8_t size;
+  char bytes[15] = {};
+  uint8_t size = 0;
 };
 
-std::string_view ColourSequence(int fg, int bg, bool resetFirst) {
-  static const std::array<ColourEntry, 2 * 32 * 8> kTable = [] {
-    std::array<ColourEntry, 2 * 32 * 8> table{};
-    for (int reset = 0; reset < 2; ++reset) {
-      for (int f = 0; f < 32; ++f) {
-        for (int b = 0; b < 8; ++b) {
-          ColourEntry& e = table[static_cast<size_t>((reset * 32 + f) * 8 + b)];
-          char seq[16];
-          e.size = static_cast<uint8_t>(ColourBytes(seq, f, b, reset == 1));
-          std::memcpy(e.bytes, seq, e.size);
-        }
+// Built by the compiler: a look-up costs no test of whether it is made yet.
+constexpr std::array<ColourEntry, 2 * 32 * 8> kColourTable = [] {
+  std::array<ColourEntry, 2 * 32 * 8> table{};
+  for (int reset = 0; reset < 2; ++reset) {
+    for (int f = 0; f < 32; ++f) {
+      for (int b = 0; b < 8; ++b) {
+        ColourEntry& e = table[static_cast<size_t>((reset * 32 + f) * 8 + b)];
+        e.size = static_cast<uint8_t>(ColourBytes(e.bytes, f, b, reset == 1));
       }
     }
-    return table;
-  }();
+  }
+  return table;
+}();
+
+std::string_view ColourSequence(int fg, int bg, bool resetFirst) {
+  const auto& kTable = kColourTable;
   // The same cases ColourBytes tells apart: blinking or not, the low four
   // bits of the colour, the low three of the background.
   const int f = fg > 15 ? 16 + ((fg - 16) & 0x0F) : fg & 0x0F;

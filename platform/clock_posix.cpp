@@ -45,7 +45,7 @@ double MonotonicCoarseSeconds() {
   // The kernel's tick, read without the time counter: a quarter of the cost.
   struct timespec ts;
   ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 double SecondsSinceMidnight() {
