@@ -2,6 +2,9 @@
 #include "doorkit/at_codes.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "doorkit/caller_text.h"
 
@@ -9,37 +12,49 @@ namespace kv {
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 0;
+// The value of a hexadecimal digit; 0 for any other byte.
+constexpr std::array<uint8_t, 256> kHexValue = [] {
+  std::array<uint8_t, 256> value{};
+  for (int c = '0'; c <= '9'; ++c) value[static_cast<size_t>(c)] = static_cast<uint8_t>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) value[static_cast<size_t>(c)] = static_cast<uint8_t>(c - 'A' + 10);
+  for (int c = 'a'; c <= 'f'; ++c) value[static_cast<size_t>(c)] = static_cast<uint8_t>(c - 'a' + 10);
+  return value;
+}();
+
+int HexDigit(char c) { return kHexValue[static_cast<unsigned char>(c)]; }
+
+// Where c next occurs in s[from, to), or to.
+size_t FindIn(const char* s, char c, size_t from, size_t to) {
+  const void* found = std::memchr(s + from, c, to - from);
+  return found == nullptr ? to : static_cast<size_t>(static_cast<const char*>(found) - s);
 }
 
 }  // namespace
 
 bool AtCodeReader::Next(AtPiece& piece) {
-  const std::string_view s = text_;
-  const size_t n = s.size();
+  const char* s = text_.data();
+  const size_t n = text_.size();
   const size_t i = at_;
   if (i >= n) return false;
-  piece = AtPiece{};
+  piece.kind = AtKind::kNothing;
+  piece.text = {};
+  piece.bg = piece.fg = 0;
   piece.begin = i;
   size_t next = i + 1;
   if (s[i] == kCallerTextStart) {
-    size_t close = s.find(kCallerTextEnd, i + 1);
-    if (close == std::string_view::npos) close = n;
+    const size_t close = FindIn(s, kCallerTextEnd, i + 1, n);
     piece.kind = AtKind::kCallerText;
-    piece.text = s.substr(i + 1, close - i - 1);
+    piece.text = {s + i + 1, close - i - 1};
     next = close + 1;
   } else if (s[i] != '@') {
     if (!callerFound_ || callerAt_ < i) {
-      callerAt_ = std::min(s.find(kCallerTextStart, i), n);
+      callerAt_ = FindIn(s, kCallerTextStart, i, n);
       callerFound_ = true;
     }
-    const size_t stop = std::min(s.find('@', i + 1), callerAt_);
+    // Ordinary text ends at the next code or caller's text.
+    const size_t stop = FindIn(s, '@', i + 1, callerAt_);
     piece.kind = AtKind::kText;
-    piece.text = s.substr(i, stop - i);
+    piece.text = {s + i, stop - i};
     next = stop;
   } else {
     const char after = i + 1 < n ? s[i + 1] : '\0';
@@ -49,18 +64,18 @@ bool AtCodeReader::Next(AtPiece& piece) {
       next = i + 3;
     } else if (after == 'X') {
       piece.kind = AtKind::kColour;
-      piece.bg = i + 2 < n ? HexDigit(s[i + 2]) : 0;
+      piece.bg = HexDigit(third);
       piece.fg = i + 3 < n ? HexDigit(s[i + 3]) : 0;
       next = i + 4;
     } else if (after == '@') {
       next = i + 2;
     } else {
-      size_t close = s.find('@', i + 1);
-      if (close == std::string_view::npos) {
+      const size_t close = FindIn(s, '@', i + 1, n);
+      if (close == n) {
         next = i + 2;
       } else {
         piece.kind = AtKind::kMacro;
-        piece.text = s.substr(i, close - i + 1);
+        piece.text = {s + i, close - i + 1};
         next = close + 1;
       }
     }

@@ -140,6 +140,28 @@ TEST_F(StatusLineTest, ClockTurnsAtTheNextTextShown) {
   }
 }
 
+// A text the lines show that changes in any one letter, whatever its
+// length, is drawn again.
+TEST_F(StatusLineTest, AnyChangedLetterRedraws) {
+  struct Field {
+    std::string* text;
+    int row, column;
+    size_t longest;  // what fits before the next field
+  } fields[] = {{&gCaller.UserName, 24, 12, 17}, {&gDoor.StartTime, 25, 68, 5}};
+  for (const Field& f : fields) {
+    for (size_t length = 1; length <= f.longest; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        SCOPED_TRACE(testing::Message() << "row " << f.row << ", length " << length << ", letter " << at);
+        *f.text = std::string(length, 'A');
+        StatusLine();
+        (*f.text)[at] = 'B';
+        StatusLine();
+        EXPECT_EQ(Row(f.row).substr(static_cast<size_t>(f.column - 1), length), *f.text);
+      }
+    }
+  }
+}
+
 // On a terminal that may be the caller's, nothing of the sysop's console
 // shows or acts: the status lines stay blank, and the switches, the shell,
 // chat and the return key do nothing. On the sysop's console the shell
