@@ -19,16 +19,6 @@ namespace {
 
 bool StopKey(const std::string& key) { return key == " " || key == "\x0b" || key == "\x18"; }
 
-// True when the line may hold a pause macro ("@WAIT@", "@MORE@"); the
-// others are shown without looking for one.
-bool MayPause(std::string_view line) {
-  for (size_t at = line.find('@'); at != std::string_view::npos; at = line.find('@', at + 1)) {
-    const std::string_view rest = line.substr(at);
-    if (rest.starts_with("@WAIT@") || rest.starts_with("@MORE@")) return true;
-  }
-  return false;
-}
-
 // The caller's bytes gathered while the file is shown (door_port.h), and
 // sent before the door waits for a key or leaves the display.
 class Gathering {
@@ -65,13 +55,15 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd, const std::st
       CheckCarrier();
       // A view into the file's buffer: nothing below reads the file.
       const std::string_view line = file.NextLine();
-      if (MayPause(line)) {
+      // What ShowTextAndPauses and LineEndUncounted do, in one piece up to
+      // the line's first pause; from there on with the caller's bytes sent
+      // before each prompt waits.
+      const size_t pause = ShowLine(line);
+      if (pause != std::string_view::npos) {
         gathering.Pause();
-        ShowTextAndPauses(std::string(line), moreKeys);
+        ShowTextAndPauses(std::string(line.substr(pause)), moreKeys);
         gathering.Resume();
         LineEndUncounted();
-      } else {
-        ShowLine(line);  // what ShowTextAndPauses and LineEndUncounted do with a line without pauses
       }
 
       int waiting = 0;

@@ -252,8 +252,9 @@ void CountLineEndUncounted() {
   if (gDoor.LineCount - 1 > kCallRows) gDoor.LineCount = 1;
 }
 
-// ShowText, with the line end of LineEndUncounted after it when lineEnd.
-void ShowTextAndEnd(std::string_view text, bool lineEnd) {
+// ShowText, with the line end of LineEndUncounted after it when line is
+// set; a line stops before its first pause macro (see ShowLine).
+size_t ShowTextAndEnd(std::string_view text, bool line) {
   StatusLine();
   RemoteText remote;
   if (remote.on) remote.bytes.reserve(text.size() + text.size() / 2 + 16);  // room for the colour sequences
@@ -265,23 +266,27 @@ void ShowTextAndEnd(std::string_view text, bool lineEnd) {
     } else if (piece.kind == AtKind::kCallerText) {
       // A caller's own text: shown as it reads, nothing in it interpreted.
       SendCharacters(HarmlessText(std::string(piece.text)), remote);
+    } else if (line && piece.kind == AtKind::kMacro && IsPauseMacro(piece.text)) {
+      remote.Send();
+      return piece.begin;
     } else {
       ShowCode(piece, remote);
     }
   }
-  if (lineEnd) {
+  if (line) {
     remote.Sequence(kLineEnd);
     ShowLocal(kLineEnd);
     CountLineEndUncounted();
   }
   remote.Send();
+  return std::string_view::npos;
 }
 
 }  // namespace
 
 void ShowText(std::string_view text) { ShowTextAndEnd(text, false); }
 
-void ShowLine(std::string_view text) { ShowTextAndEnd(text, true); }
+size_t ShowLine(std::string_view text) { return ShowTextAndEnd(text, true); }
 
 void DoorPrint(std::string text, int beep, int lineEnds, int colour) {
   std::string seq;
