@@ -30,29 +30,42 @@ std::string* gTranscript = nullptr;
 bool RemoteMode() { return gDoor.BaudRate != 1; }
 
 // What one ShowText sends the caller, handed to the port in one piece: its
-// ordinary characters and colour sequences, in order. The buffer of the
-// last one is kept for the next (a text shown from inside a macro of
-// another finds none and makes its own).
+// ordinary characters and colour sequences, in order. They are written in
+// place into a buffer made large enough for most texts at the start (a
+// line of a display file takes nine pieces or more: an append for each
+// would cost more than the bytes), which is cut to what was written before
+// it is sent. The buffer of the last one is kept for the next (a text
+// shown from inside a macro of another finds none and makes its own).
 std::string gSpareBytes;
 
 struct RemoteText {
-  std::string bytes;
+  std::string bytes;  // [0, size) written, the rest room
+  size_t size = 0;
   const bool on = RemoteMode();  // nothing is kept in local mode
 
-  RemoteText() { bytes.swap(gSpareBytes); }
+  explicit RemoteText(size_t room) {
+    bytes.swap(gSpareBytes);
+    if (on) bytes.resize(room);
+  }
   ~RemoteText() {
     bytes.clear();
     if (bytes.capacity() > gSpareBytes.capacity()) bytes.swap(gSpareBytes);
   }
-  void Characters(std::string_view run) {
-    if (on) bytes.append(run);
-  }
-  void Sequence(std::string_view sequence) {
-    if (on) bytes.append(sequence);
-  }
+  void Characters(std::string_view run) { Put(run); }
+  void Sequence(std::string_view sequence) { Put(sequence); }
   void Send() {
-    if (!bytes.empty()) RemoteWrite(bytes);
-    bytes.clear();
+    if (size == 0) return;
+    bytes.resize(size);
+    RemoteWrite(bytes);
+    size = 0;
+  }
+
+ private:
+  void Put(std::string_view piece) {
+    if (!on || piece.empty()) return;
+    if (size + piece.size() > bytes.size()) bytes.resize(std::max(2 * bytes.size(), size + piece.size()));
+    std::memcpy(bytes.data() + size, piece.data(), piece.size());
+    size += piece.size();
   }
 };
 
@@ -256,8 +269,7 @@ void CountLineEndUncounted() {
 // set; a line stops before its first pause macro (see ShowLine).
 size_t ShowTextAndEnd(std::string_view text, bool line) {
   StatusLine();
-  RemoteText remote;
-  if (remote.on) remote.bytes.reserve(text.size() + text.size() / 2 + 16);  // room for the colour sequences
+  RemoteText remote(text.size() + text.size() / 2 + 16);  // room for the colour sequences
   AtCodeReader reader(text);
   AtPiece piece;
   while (reader.Next(piece)) {
