@@ -175,8 +175,9 @@ void ApplyCentring(std::string& text) {
   gDoor.CentreColumn = 0;
 }
 
-// Acts on one code of a shown text: a colour, blink, inverse or normal
-// code, or a macro.
+// Acts on one code of a shown text other than a colour (ShowTextAndEnd
+// does those, the most of them, itself): a blink, inverse or normal code,
+// or a macro.
 void ShowCode(const AtPiece& piece, RemoteText& remote) {
   // Blink, inverse and normal go to ANSI callers only (not to AVATAR
   // ones); the local colour changes whatever the caller has.
@@ -196,10 +197,6 @@ void ShowCode(const AtPiece& piece, RemoteText& remote) {
       if (ansi) gDoor.BlinkSent = 0;
       SetLocalColour(gDoor.CurrentFg, gDoor.CurrentBg);
       break;
-    case AtKind::kColour: {
-      remote.Sequence(NoteColour(piece.fg, piece.bg));
-      break;
-    }
     case AtKind::kMacro: {
       // A macro may print, ask or clear the screen itself: what came
       // before it goes to the caller first. It may also bring a caller's
@@ -275,6 +272,8 @@ size_t ShowTextAndEnd(std::string_view text, bool line) {
   while (reader.Next(piece)) {
     if (piece.kind == AtKind::kText) {
       SendCharacters(piece.text, remote);  // the run up to the next code, in one piece
+    } else if (piece.kind == AtKind::kColour) {
+      remote.Sequence(NoteColour(piece.fg, piece.bg));
     } else if (piece.kind == AtKind::kCallerText) {
       // A caller's own text: shown as it reads, nothing in it interpreted.
       SendCharacters(HarmlessText(std::string(piece.text)), remote);
