@@ -2,6 +2,7 @@
 #include "doorkit/at_codes.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "doorkit/caller_text.h"
 
@@ -9,65 +10,39 @@ namespace kv {
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 0;
+// Where c next occurs in s[from, to), or to.
+size_t FindIn(const char* s, char c, size_t from, size_t to) {
+  const void* found = std::memchr(s + from, c, to - from);
+  return found == nullptr ? to : static_cast<size_t>(static_cast<const char*>(found) - s);
 }
 
 }  // namespace
 
-bool AtCodeReader::Next(AtPiece& piece) {
-  const std::string_view s = text_;
-  const size_t n = s.size();
+// The piece at at_ starts with kCallerTextStart, or with "@" and no "X".
+void AtCodeReader::NextOther(AtPiece& piece) {
+  const char* s = text_.data();
+  const size_t n = text_.size();
   const size_t i = at_;
-  if (i >= n) return false;
-  piece = AtPiece{};
-  piece.begin = i;
+  piece.kind = AtKind::kNothing;
   size_t next = i + 1;
   if (s[i] == kCallerTextStart) {
-    size_t close = s.find(kCallerTextEnd, i + 1);
-    if (close == std::string_view::npos) close = n;
+    const size_t close = FindIn(s, kCallerTextEnd, i + 1, n);
     piece.kind = AtKind::kCallerText;
-    piece.text = s.substr(i + 1, close - i - 1);
+    piece.text = {s + i + 1, close - i - 1};
     next = close + 1;
-  } else if (s[i] != '@') {
-    if (!callerFound_ || callerAt_ < i) {
-      callerAt_ = std::min(s.find(kCallerTextStart, i), n);
-      callerFound_ = true;
-    }
-    const size_t stop = std::min(s.find('@', i + 1), callerAt_);
-    piece.kind = AtKind::kText;
-    piece.text = s.substr(i, stop - i);
-    next = stop;
+  } else if (i + 1 < n && s[i + 1] == '@') {
+    next = i + 2;
   } else {
-    const char after = i + 1 < n ? s[i + 1] : '\0';
-    const char third = i + 2 < n ? s[i + 2] : '\0';
-    if (after == 'X' && (third == 'b' || third == 'i' || third == 'n')) {
-      piece.kind = third == 'b' ? AtKind::kBlink : third == 'i' ? AtKind::kInverse : AtKind::kNormal;
-      next = i + 3;
-    } else if (after == 'X') {
-      piece.kind = AtKind::kColour;
-      piece.bg = i + 2 < n ? HexDigit(s[i + 2]) : 0;
-      piece.fg = i + 3 < n ? HexDigit(s[i + 3]) : 0;
-      next = i + 4;
-    } else if (after == '@') {
+    const size_t close = FindIn(s, '@', i + 1, n);
+    if (close == n) {
       next = i + 2;
     } else {
-      size_t close = s.find('@', i + 1);
-      if (close == std::string_view::npos) {
-        next = i + 2;
-      } else {
-        piece.kind = AtKind::kMacro;
-        piece.text = s.substr(i, close - i + 1);
-        next = close + 1;
-      }
+      piece.kind = AtKind::kMacro;
+      piece.text = {s + i, close - i + 1};
+      next = close + 1;
     }
   }
   at_ = std::min(next, n);
-  piece.end = at_;
-  return true;
 }
 
 }  // namespace kv

@@ -11,22 +11,13 @@
 #include "doorkit/macros.h"
 #include "driver/local_screen.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 
 namespace kv {
 
 namespace {
 
 bool StopKey(const std::string& key) { return key == " " || key == "\x0b" || key == "\x18"; }
-
-// True when the line may hold a pause macro ("@WAIT@", "@MORE@"); the
-// others are shown without looking for one.
-bool MayPause(std::string_view line) {
-  for (size_t at = line.find('@'); at != std::string_view::npos; at = line.find('@', at + 1)) {
-    const std::string_view rest = line.substr(at);
-    if (rest.starts_with("@WAIT@") || rest.starts_with("@MORE@")) return true;
-  }
-  return false;
-}
 
 // The caller's bytes gathered while the file is shown (door_port.h), and
 // sent before the door waits for a key or leaves the display.
@@ -62,22 +53,23 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd, const std::st
     while (!stop && !file.AtEnd()) {
       // A hang-up ends a long display at the line it reaches.
       CheckCarrier();
-      const std::string line = file.ReadLine();
-      if (MayPause(line)) {
+      // A view into the file's buffer: nothing below reads the file.
+      const std::string_view line = file.NextLine();
+      // What ShowTextAndPauses and LineEndUncounted do, in one piece up to
+      // the line's first pause; from there on with the caller's bytes sent
+      // before each prompt waits.
+      const size_t pause = ShowLine(line);
+      if (pause != std::string_view::npos) {
         gathering.Pause();
-        ShowTextAndPauses(line, moreKeys);
+        ShowTextAndPauses(std::string(line.substr(pause)), moreKeys);
         gathering.Resume();
-      } else {
-        ShowText(line);  // what ShowTextAndPauses does with a line without pauses
+        LineEndUncounted();
       }
-      LineEndUncounted();
 
       int waiting = 0;
       RemoteWaiting(waiting);
-      int flag = 0;
-      std::string local;
-      KeyPressed(flag, local);
-      if (waiting > 0 || flag == 1) {
+      const std::string local = ConsoleKey();
+      if (waiting > 0 || !local.empty()) {
         std::string remote;
         RemoteKey(remote);
         if (StopKey(remote) || StopKey(local)) stop = true;

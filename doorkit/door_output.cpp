@@ -30,28 +30,42 @@ std::string* gTranscript = nullptr;
 bool RemoteMode() { return gDoor.BaudRate != 1; }
 
 // What one ShowText sends the caller, handed to the port in one piece: its
-// ordinary characters and colour sequences, in order. The buffer of the
-// last one is kept for the next (a text shown from inside a macro of
-// another finds none and makes its own).
+// ordinary characters and colour sequences, in order. They are written in
+// place into a buffer made large enough for most texts at the start (a
+// line of a display file takes nine pieces or more: an append for each
+// would cost more than the bytes), which is cut to what was written before
+// it is sent. The buffer of the last one is kept for the next (a text
+// shown from inside a macro of another finds none and makes its own).
 std::string gSpareBytes;
 
 struct RemoteText {
-  std::string bytes;
+  std::string bytes;  // [0, size) written, the rest room
+  size_t size = 0;
+  const bool on = RemoteMode();  // nothing is kept in local mode
 
-  RemoteText() { bytes.swap(gSpareBytes); }
+  explicit RemoteText(size_t room) {
+    bytes.swap(gSpareBytes);
+    if (on) bytes.resize(room);
+  }
   ~RemoteText() {
     bytes.clear();
     if (bytes.capacity() > gSpareBytes.capacity()) bytes.swap(gSpareBytes);
   }
-  void Characters(std::string_view run) {
-    if (RemoteMode()) bytes.append(run);
-  }
-  void Sequence(std::string_view sequence) {
-    if (RemoteMode()) bytes.append(sequence);
-  }
+  void Characters(std::string_view run) { Put(run); }
+  void Sequence(std::string_view sequence) { Put(sequence); }
   void Send() {
-    if (!bytes.empty()) RemoteWrite(bytes);
-    bytes.clear();
+    if (size == 0) return;
+    bytes.resize(size);
+    RemoteWrite(bytes);
+    size = 0;
+  }
+
+ private:
+  void Put(std::string_view piece) {
+    if (!on || piece.empty()) return;
+    if (size + piece.size() > bytes.size()) bytes.resize(std::max(2 * bytes.size(), size + piece.size()));
+    std::memcpy(bytes.data() + size, piece.data(), piece.size());
+    size += piece.size();
   }
 };
 
@@ -72,8 +86,10 @@ void SendCharacters(std::string_view run, RemoteText& remote) {
 // The caller's sequence ESC [ bold ; fg ; bg m for a colour pair, with ";5"
 // before the m for a blinking foreground and "0;" after the "[" when the
 // attributes are to be reset first. Returns its length (at most 15).
-size_t ColourBytes(char* seq, int fg, int bg, bool resetFirst) {
-  static const int kCode[8] = {30, 34, 32, 36, 31, 35, 33, 37};
+constexpr int kAnsiCode[8] = {30, 34, 32, 36, 31, 35, 33, 37};
+
+constexpr size_t ColourBytes(char* seq, int fg, int bg, bool resetFirst) {
+  const auto& kCode = kAnsiCode;
   // Foregrounds 16-31 are the blinking forms of 0-15: the caller gets the
   // colour and a blink attribute after it.
   const bool blink = fg > 15;
@@ -107,25 +123,26 @@ size_t ColourBytes(char* seq, int fg, int bg, bool resetFirst) {
 // The sequences of every pair, built once: a display file has a colour
 // code or more on each line.
 struct ColourEntry {
-  char bytes[15];
-  uint8_t size;
+  char bytes[15] = {};
+  uint8_t size = 0;
 };
 
-std::string_view ColourSequence(int fg, int bg, bool resetFirst) {
-  static const std::array<ColourEntry, 2 * 32 * 8> kTable = [] {
-    std::array<ColourEntry, 2 * 32 * 8> table{};
-    for (int reset = 0; reset < 2; ++reset) {
-      for (int f = 0; f < 32; ++f) {
-        for (int b = 0; b < 8; ++b) {
-          ColourEntry& e = table[static_cast<size_t>((reset * 32 + f) * 8 + b)];
-          char seq[16];
-          e.size = static_cast<uint8_t>(ColourBytes(seq, f, b, reset == 1));
-          std::memcpy(e.bytes, seq, e.size);
-        }
+// Built by the compiler: a look-up costs no test of whether it is made yet.
+constexpr std::array<ColourEntry, 2 * 32 * 8> kColourTable = [] {
+  std::array<ColourEntry, 2 * 32 * 8> table{};
+  for (int reset = 0; reset < 2; ++reset) {
+    for (int f = 0; f < 32; ++f) {
+      for (int b = 0; b < 8; ++b) {
+        ColourEntry& e = table[static_cast<size_t>((reset * 32 + f) * 8 + b)];
+        e.size = static_cast<uint8_t>(ColourBytes(e.bytes, f, b, reset == 1));
       }
     }
-    return table;
-  }();
+  }
+  return table;
+}();
+
+std::string_view ColourSequence(int fg, int bg, bool resetFirst) {
+  const auto& kTable = kColourTable;
   // The same cases ColourBytes tells apart: blinking or not, the low four
   // bits of the colour, the low three of the background.
   const int f = fg > 15 ? 16 + ((fg - 16) & 0x0F) : fg & 0x0F;
@@ -158,8 +175,9 @@ void ApplyCentring(std::string& text) {
   gDoor.CentreColumn = 0;
 }
 
-// Acts on one code of a shown text: a colour, blink, inverse or normal
-// code, or a macro.
+// Acts on one code of a shown text other than a colour (ShowTextAndEnd
+// does those, the most of them, itself): a blink, inverse or normal code,
+// or a macro.
 void ShowCode(const AtPiece& piece, RemoteText& remote) {
   // Blink, inverse and normal go to ANSI callers only (not to AVATAR
   // ones); the local colour changes whatever the caller has.
@@ -179,10 +197,6 @@ void ShowCode(const AtPiece& piece, RemoteText& remote) {
       if (ansi) gDoor.BlinkSent = 0;
       SetLocalColour(gDoor.CurrentFg, gDoor.CurrentBg);
       break;
-    case AtKind::kColour: {
-      remote.Sequence(NoteColour(piece.fg, piece.bg));
-      break;
-    }
     case AtKind::kMacro: {
       // A macro may print, ask or clear the screen itself: what came
       // before it goes to the caller first. It may also bring a caller's
@@ -238,24 +252,52 @@ void SendRemote(const std::string& text) {
   if (RemoteMode()) RemoteWrite(text);
 }
 
-void ShowText(const std::string& text) {
+namespace {
+
+const std::string kLineEnd = "\r\n";
+
+// A line end that LineCount does not count: the count is only started
+// again when it has passed the page.
+void CountLineEndUncounted() {
+  if (gDoor.LineCount - 1 > kCallRows) gDoor.LineCount = 1;
+}
+
+// ShowText, with the line end of LineEndUncounted after it when line is
+// set; a line stops before its first pause macro (see ShowLine).
+size_t ShowTextAndEnd(std::string_view text, bool line) {
   StatusLine();
-  RemoteText remote;
-  if (RemoteMode()) remote.bytes.reserve(text.size() + text.size() / 2 + 16);  // room for the colour sequences
+  RemoteText remote(text.size() + text.size() / 2 + 16);  // room for the colour sequences
   AtCodeReader reader(text);
   AtPiece piece;
   while (reader.Next(piece)) {
     if (piece.kind == AtKind::kText) {
       SendCharacters(piece.text, remote);  // the run up to the next code, in one piece
+    } else if (piece.kind == AtKind::kColour) {
+      remote.Sequence(NoteColour(piece.fg, piece.bg));
     } else if (piece.kind == AtKind::kCallerText) {
       // A caller's own text: shown as it reads, nothing in it interpreted.
       SendCharacters(HarmlessText(std::string(piece.text)), remote);
+    } else if (line && piece.kind == AtKind::kMacro && IsPauseMacro(piece.text)) {
+      remote.Send();
+      return piece.begin;
     } else {
       ShowCode(piece, remote);
     }
   }
+  if (line) {
+    remote.Sequence(kLineEnd);
+    ShowLocal(kLineEnd);
+    CountLineEndUncounted();
+  }
   remote.Send();
+  return std::string_view::npos;
 }
+
+}  // namespace
+
+void ShowText(std::string_view text) { ShowTextAndEnd(text, false); }
+
+size_t ShowLine(std::string_view text) { return ShowTextAndEnd(text, true); }
 
 void DoorPrint(std::string text, int beep, int lineEnds, int colour) {
   std::string seq;
@@ -277,16 +319,22 @@ void DoorPrintPlain(std::string text, int lineEnds) {
 void NewLines(int n) {
   if (gDoor.LineCount > kCallRows) gDoor.LineCount = 0;
   if (n <= 0) return;
-  std::string ends;
-  for (int i = 0; i < n; ++i) ends += "\r\n";
-  ShowLocal(ends);
-  RemoteWrite(ends);  // the n line ends in one piece
+  if (n == 1) {
+    ShowLocal(kLineEnd);
+    RemoteWrite(kLineEnd);
+  } else {
+    std::string ends;
+    for (int i = 0; i < n; ++i) ends += kLineEnd;
+    ShowLocal(ends);
+    RemoteWrite(ends);  // the n line ends in one piece
+  }
   gDoor.LineCount += n;
 }
 
 void LineEndUncounted() {
-  gDoor.LineCount -= 1;
-  NewLines(1);
+  ShowLocal(kLineEnd);
+  RemoteWrite(kLineEnd);
+  CountLineEndUncounted();
 }
 
 void ResetLineCount() { gDoor.LineCount = 0; }

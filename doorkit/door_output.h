@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
@@ -27,7 +28,13 @@ void DoorPrint(std::string text, int beep, int lineEnds, int colour);
 void DoorPrintPlain(std::string text, int lineEnds);
 // Redraws the status line, then sends the text, interpreting colour codes
 // and macros; no line end. The macros that wait for a key show nothing.
-void ShowText(const std::string& text);
+void ShowText(std::string_view text);
+// ShowText and the line end of LineEndUncounted after it, sent to the
+// caller in one piece: a line of a display file, with npos returned. A
+// line that holds a macro that waits ("@WAIT@", "@MORE@") is shown only up
+// to the first one, without the line end, and where that macro begins is
+// returned: the rest is the caller's to show (ShowTextAndPauses).
+size_t ShowLine(std::string_view text);
 // Sends n line ends to both screens and counts them in LineCount.
 void NewLines(int n);
 // One line end that LineCount does not count (a line of a display file, a

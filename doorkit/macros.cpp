@@ -55,8 +55,6 @@ void PromptForKey(const std::string& prompt, const std::string& keys) {
   DoorInput("", 0, -1, 14, keys);
 }
 
-bool IsPause(std::string_view m) { return m == "@WAIT@" || m == "@MORE@"; }
-
 // The prompt of a pause macro; the More prompt takes the keys in moreKeys.
 void PauseAt(std::string_view m, const std::string& moreKeys) {
   if (m == "@MORE@") {
@@ -68,8 +66,10 @@ void PauseAt(std::string_view m, const std::string& moreKeys) {
 
 }  // namespace
 
+bool IsPauseMacro(std::string_view m) { return m == "@WAIT@" || m == "@MORE@"; }
+
 std::string ExpandMacro(const std::string& m) {
-  if (!IsPause(m)) return MacroText(m);
+  if (!IsPauseMacro(m)) return MacroText(m);
   PauseAt(m, gDoor.AllKeys);
   return "";
 }
@@ -114,7 +114,7 @@ void ShowTextAndPauses(const std::string& text, const std::string& moreKeys) {
   AtPiece piece;
   size_t from = 0;
   while (reader.Next(piece)) {
-    if (piece.kind != AtKind::kMacro || !IsPause(piece.text)) continue;
+    if (piece.kind != AtKind::kMacro || !IsPauseMacro(piece.text)) continue;
     ShowText(text.substr(from, piece.begin - from));
     PauseAt(piece.text, moreKeys);
     from = piece.end;

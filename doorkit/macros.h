@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "doorkit/door_state.h"
 
@@ -15,6 +16,8 @@ namespace kv {
 std::string ExpandMacro(const std::string& text);
 // ExpandMacro for the macros that never wait: "" for "@WAIT@" and "@MORE@".
 std::string MacroText(const std::string& text);
+// True for "@WAIT@" and "@MORE@", the macros that wait for a key.
+bool IsPauseMacro(std::string_view macro);
 // ShowText, stopping at each "@WAIT@" and "@MORE@" for the prompt (the
 // More prompt takes the keys in moreKeys; its answer is not used here).
 void ShowTextAndPauses(const std::string& text, const std::string& moreKeys = AllCharacters());

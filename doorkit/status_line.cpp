@@ -3,6 +3,7 @@
 #include "doorkit/status_line.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "doorkit/door_exit.h"
@@ -35,6 +36,7 @@ struct StatusShown {
   int ansiOn = 0;
   float timeLeft = 0;
   std::string doorName, doorVersion, startTime, clock;
+  unsigned clockChanges = 0;  // the MinuteClock's changes the clock is of
 };
 
 struct StatusDrawn {
@@ -45,22 +47,88 @@ struct StatusDrawn {
 
 StatusDrawn gDrawn;
 
+// The clock the lines show ("hh:mm"). The time of day is read only when the
+// cheap monotonic clock says the minute last read may have turned; a
+// daylight saving change comes at a turn of the minute and so shows at
+// once, a clock set by hand shows at the next turn.
+struct MinuteClock {
+  double readAt = 0;   // monotonic seconds
+  double turnsAt = -1;
+  std::string text;
+  unsigned changes = 0;  // counts every new text: the drawn lines compare it
+};
+
+MinuteClock gMinute;
+
+// The clock's text, read again when its minute may have turned.
+const std::string& ShownClock() {
+  const double now = MonotonicCoarseSeconds();
+  // Earlier than the last reading: a test's fresh clock.
+  if (now >= gMinute.turnsAt || now < gMinute.readAt) {
+    // The seconds first: the text read after them is of their minute or a
+    // later one, and a later one is read again at once.
+    const double second = SecondsSinceMidnight();
+    const std::string text = TimeOfDay().substr(0, 5);
+    if (text != gMinute.text) {
+      gMinute.text = text;
+      ++gMinute.changes;
+    }
+    gMinute.readAt = now;
+    gMinute.turnsAt = now + (60.0 - std::fmod(second, 60.0));
+  }
+  return gMinute.text;
+}
+
 StatusShown CurrentStatus() {
-  return {gDoor.BaudRate,     gCaller.NodeNumber, gDoor.NetworkFlag,       gCaller.UserName,
-          gCaller.PrinterFlag, gCaller.PageBell,  gCaller.CallerAlarm,     gCaller.ExitToDos,
-          gCaller.SysopNext,  gDoor.AnsiOn,       gDoor.TimeLeft,          gDoor.DoorName,
-          gDoor.DoorVersion,  gDoor.StartTime,    TimeOfDay().substr(0, 5)};
+  const std::string& clock = ShownClock();
+  return {gDoor.BaudRate,     gCaller.NodeNumber, gDoor.NetworkFlag,   gCaller.UserName,
+          gCaller.PrinterFlag, gCaller.PageBell,  gCaller.CallerAlarm, gCaller.ExitToDos,
+          gCaller.SysopNext,  gDoor.AnsiOn,       gDoor.TimeLeft,      gDoor.DoorName,
+          gDoor.DoorVersion,  gDoor.StartTime,    clock,               gMinute.changes};
+}
+
+// Equal words at p and q.
+template <typename Word>
+bool SameWord(const char* p, const char* q) {
+  Word x, y;
+  std::memcpy(&x, p, sizeof x);
+  std::memcpy(&y, q, sizeof y);
+  return x == y;
+}
+
+// The same bytes, compared in place: the texts of the lines are short, and
+// a call to compare them would cost more than the comparing. A text is
+// compared in words, the last one ending at its end (overlapping the one
+// before it).
+bool SameText(const std::string& a, const std::string& b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      if (!SameWord<uint64_t>(p + i, q + i)) return false;
+    }
+    return SameWord<uint64_t>(p + n - 8, q + n - 8);
+  }
+  if (n >= 4) return SameWord<uint32_t>(p, q) && SameWord<uint32_t>(p + n - 4, q + n - 4);
+  for (size_t i = 0; i < n; ++i) {
+    if (p[i] != q[i]) return false;
+  }
+  return true;
 }
 
 // True when everything the lines show is as drawn. Asked before every
 // text the door shows, so it compares in place instead of making a copy.
 bool ShownAsDrawn(const StatusShown& d) {
+  ShownClock();
   return d.baudRate == gDoor.BaudRate && d.node == gCaller.NodeNumber && d.networkFlag == gDoor.NetworkFlag &&
          d.printer == gCaller.PrinterFlag && d.pageBell == gCaller.PageBell &&
          d.callerAlarm == gCaller.CallerAlarm && d.exitToDos == gCaller.ExitToDos &&
          d.sysopNext == gCaller.SysopNext && d.ansiOn == gDoor.AnsiOn && d.timeLeft == gDoor.TimeLeft &&
-         d.userName == gCaller.UserName && d.doorName == gDoor.DoorName && d.doorVersion == gDoor.DoorVersion &&
-         d.startTime == gDoor.StartTime && TimeOfDay().compare(0, 5, d.clock) == 0;
+         d.clockChanges == gMinute.changes && SameText(d.userName, gCaller.UserName) &&
+         SameText(d.doorName, gDoor.DoorName) && SameText(d.doorVersion, gDoor.DoorVersion) &&
+         SameText(d.startTime, gDoor.StartTime);
 }
 
 static_assert(sizeof(VideoCell) == 2, "cells are compared and copied as bytes");

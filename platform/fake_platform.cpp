@@ -156,6 +156,7 @@ int FakeShellRuns() { return g.shellRuns; }
 
 double SecondsSinceMidnight() { return g.second; }
 double MonotonicSeconds() { return g.elapsed; }
+double MonotonicCoarseSeconds() { return g.elapsed; }
 
 std::string TimeOfDay() {
   int s = static_cast<int>(std::floor(g.second));

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/file_replace.h"
@@ -17,8 +18,8 @@ namespace kv {
 
 namespace {
 
-// The read buffer of a text file: a display file of a megabyte is read in
-// 16 pieces.
+// The first read buffer of a text file: a display file of a megabyte is
+// read in 16 pieces.
 constexpr size_t kReadBuffer = 65536;
 
 // Opens name for reading when it is a regular file, without waiting on a
@@ -99,48 +100,70 @@ void DeleteFile(const std::string& name) {
 
 // ---- TextInput ----
 
-TextInput::~TextInput() {
-  Close();
-  std::free(line_);
-}
+TextInput::~TextInput() { Close(); }
 
 void TextInput::Open(const std::string& name) {
   Close();
-  int fd = OpenRegularToRead(name);
-  fp_ = ::fdopen(fd, "rb");
-  if (fp_ == nullptr) {
-    int err = errno;
-    ::close(fd);
-    RaiseError(ErrnoToBasic(err), name);
-  }
-  // The stream's own buffer would take a megabyte in 256 reads.
-  std::setvbuf(fp_, nullptr, _IOFBF, kReadBuffer);
+  fd_ = OpenRegularToRead(name);
   name_ = name;
+  if (buffer_.size() < kReadBuffer) buffer_.resize(kReadBuffer);
+  begin_ = end_ = 0;
+  atEof_ = false;
 }
 
-std::string TextInput::ReadLine() {
-  if (fp_ == nullptr) RaiseError(52, "file not open");
-  // The whole line at once: a display file of a megabyte is read line by
-  // line while it is shown.
-  ssize_t n = ::getdelim(&line_, &lineCapacity_, '\n', fp_);
-  if (n <= 0) RaiseError(62, name_);
-  auto length = static_cast<size_t>(n);
-  if (line_[length - 1] == '\n') --length;
-  if (length > 0 && line_[length - 1] == '\r') --length;
-  return std::string(line_, length);
+bool TextInput::Fill() {
+  if (atEof_) return false;
+  // The unread part moves to the front; a line longer than the whole
+  // buffer makes it larger.
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) RaiseErrno(name_);
+    if (n == 0) atEof_ = true;
+    end_ += static_cast<size_t>(n);
+    return n > 0;
+  }
+}
+
+std::string_view TextInput::NextLine() {
+  if (fd_ < 0) RaiseError(52, "file not open");
+  size_t scanned = 0;  // bytes of the line already searched for its end
+  for (;;) {
+    const char* line = buffer_.data() + begin_;
+    const size_t held = end_ - begin_;
+    const auto* lf = static_cast<const char*>(std::memchr(line + scanned, '\n', held - scanned));
+    size_t length = 0;
+    if (lf != nullptr) {
+      length = static_cast<size_t>(lf - line);
+      begin_ += length + 1;
+    } else {
+      scanned = held;
+      if (Fill()) continue;
+      if (held == 0) RaiseError(62, name_);
+      line = buffer_.data() + begin_;  // Fill may have moved it to the front
+      length = held;                   // the last line, without a line end
+      begin_ = end_;
+    }
+    if (length > 0 && line[length - 1] == '\r') --length;
+    return {line, length};
+  }
 }
 
 bool TextInput::AtEnd() {
-  if (fp_ == nullptr) return true;
-  int c = getc_unlocked(fp_);
-  if (c == EOF) return true;
-  std::ungetc(c, fp_);
-  return false;
+  if (fd_ < 0) return true;
+  return begin_ == end_ && !Fill();
 }
 
 void TextInput::Close() {
-  if (fp_ != nullptr) std::fclose(fp_);
-  fp_ = nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  begin_ = end_ = 0;
 }
 
 // ---- whole files and log lines ----

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
@@ -44,7 +45,9 @@ constexpr unsigned kSharedFileMode = 0660;
 [[noreturn]] void RefuseFile(const std::string& name, const std::string& why);
 
 // A text file read line by line. Lines may end in CR LF or LF; the line
-// ends are not returned.
+// ends are not returned. The file is read in large pieces (64 KB or more)
+// into one buffer, and a line is handed out as a view into it: a display
+// file of a megabyte costs 16 reads and no copy per line.
 class TextInput {
  public:
   TextInput() = default;
@@ -55,18 +58,25 @@ class TextInput {
   // Opens the file; 53 when it does not exist, 76 for a missing folder,
   // 70 when it may not be read or is not a regular file.
   void Open(const std::string& name);
-  bool IsOpen() const { return fp_ != nullptr; }
+  bool IsOpen() const { return fd_ >= 0; }
   // The next line; 52 when the file is not open, 62 past its end.
-  std::string ReadLine();
+  std::string ReadLine() { return std::string(NextLine()); }
+  // ReadLine without a copy: the view holds until the next NextLine,
+  // ReadLine, AtEnd or Close.
+  std::string_view NextLine();
   // True when no line is left.
   bool AtEnd();
   void Close();
 
  private:
-  std::FILE* fp_ = nullptr;
+  // Reads more of the file after what is held; false at its end.
+  bool Fill();
+  int fd_ = -1;
   std::string name_;
-  char* line_ = nullptr;  // getdelim's buffer, kept from line to line
-  size_t lineCapacity_ = 0;
+  std::vector<char> buffer_;  // kept from file to file
+  size_t begin_ = 0;          // the unread bytes are [begin_, end_)
+  size_t end_ = 0;
+  bool atEof_ = false;
 };
 
 // Appends one line and CR LF to a text file, creating it when missing. A

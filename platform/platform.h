@@ -59,6 +59,9 @@ double SecondsSinceMidnight();
 // Seconds on a clock that never jumps (from an arbitrary start), for how
 // long something has lasted or is left.
 double MonotonicSeconds();
+// The same clock read cheaply, a few milliseconds behind at most: for what
+// is asked very often (before every line of a display) and needs no more.
+double MonotonicCoarseSeconds();
 // The time of day as "hh:mm:ss".
 std::string TimeOfDay();
 // Today's date as "mm-dd-yyyy".

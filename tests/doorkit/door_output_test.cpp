@@ -135,6 +135,33 @@ TEST_F(DoorOutputTest, CallerReceivesAnsiColoursOnlyWithAnsiOn) {
   EXPECT_EQ(line.Received(), "Hi JOHN DOE\r\n");
 }
 
+// A text of many codes sends many times its own size, and a macro in it
+// sends what came before it first: the caller gets every byte in order,
+// alone and as a line of a display file (with its line end).
+TEST_F(DoorOutputTest, CallerGetsEveryPieceOfALongTextInOrder) {
+  RemoteLine line;
+  ASSERT_EQ(line.status(), 0);
+  gDoor.AnsiOn = 1;
+  std::string text, sent;
+  for (int i = 0; i < 60; ++i) {
+    const char digit = "0123456789ABCDEF"[i % 8];
+    text += std::string("@X0") + digit;
+    sent += AnsiColour(i % 8, 0);
+    if (i % 7 == 3) {
+      text += "@USER@";
+      sent += "JOHN DOE";
+    }
+    if (i % 5 == 0) {
+      text += "x";
+      sent += "x";
+    }
+  }
+  ShowText(text);
+  EXPECT_EQ(line.Received(), sent);
+  EXPECT_EQ(ShowLine(text), std::string_view::npos);
+  EXPECT_EQ(line.Received(), sent + "\r\n");
+}
+
 TEST_F(DoorOutputTest, ColourAfterABlinkingOneSwitchesBlinkOff) {
   RemoteLine line;
   ASSERT_EQ(line.status(), 0);

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "doorkit/centring.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
 #include "door_fixture.h"
 #include "platform/files.h"
+#include "remote_line.h"
 
 namespace kv {
 namespace {
@@ -195,6 +199,48 @@ TEST_F(DisplayFileTest, AKeyStopsTheDisplayAtTheNextLine) {
   FakeTypeAhead('x');
   ShowFile(path_, 0, 0);
   EXPECT_NE(transcript_.find("line 60"), std::string::npos);
+}
+
+// A line of a display file waits at each "@WAIT@" and "@MORE@" in it: what
+// came before the pause has reached the caller when the prompt waits, what
+// follows comes after the key, and the line ends once, after its last part.
+TEST_F(DisplayFileTest, PausesInsideALine) {
+  WriteWholeFile(path_, "one@WAIT@two\r\n@X0Ethree@MORE@four@WAIT@\r\nfive\r\n");
+  RemoteLine line;
+  gDoor.AnsiOn = 1;
+  std::vector<std::string> atPrompt;
+  for (char key : {'a', 'y', 'b'}) {
+    FakeAct([&] { atPrompt.push_back(line.Received()); });
+    FakeType(std::string(1, key));
+  }
+  ShowFile(path_, 0, 0);
+  const std::string after = line.Received();
+  ASSERT_EQ(atPrompt.size(), 3u);
+  struct Seen {
+    const std::string& bytes;
+    const char* has;
+    const char* hasNot;
+  } seen[] = {
+      {atPrompt[0], "one", "two"},
+      {atPrompt[1], "two\r\n\x1b[1;33;40mthree", "four"},
+      {atPrompt[2], "four", "\r\nfive"},
+      {after, "five\r\n", "one"},
+  };
+  for (const Seen& s : seen) {
+    EXPECT_NE(s.bytes.find(s.has), std::string::npos) << s.has;
+    EXPECT_EQ(s.bytes.find(s.hasNot), std::string::npos) << s.hasNot;
+  }
+  EXPECT_NE(atPrompt[0].find("Press ["), std::string::npos);
+  EXPECT_NE(atPrompt[1].find("More ["), std::string::npos);
+  EXPECT_NE(atPrompt[2].find("Press ["), std::string::npos);
+  // Locally the same parts in the same order, each prompt erased again.
+  size_t at = 0;
+  for (const char* part : {"one", "Press [", "two\r\nthree", "More [", "four", "Press [", "\r\nfive\r\n"}) {
+    const size_t found = transcript_.find(part, at);
+    ASSERT_NE(found, std::string::npos) << part;
+    at = found + std::string(part).size();
+  }
+  EXPECT_EQ(transcript_.substr(at), "");
 }
 
 TEST_F(DisplayFileTest, MissingFileIsReportedAndTheDoorGoesOn) {

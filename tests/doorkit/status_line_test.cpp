@@ -8,6 +8,7 @@
 #include <string>
 
 #include "doorkit/door_input.h"
+#include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
 #include "door_fixture.h"
 #include "driver/local_screen.h"
@@ -114,6 +115,51 @@ TEST_F(StatusLineTest, InputRedrawsWhenTheMinuteTurns) {
   DoorInput("? ", 0, -1, 7);
   EXPECT_EQ(Row(25).substr(73), "12:01");
   EXPECT_EQ(Row(24).substr(61), "Timeleft :  29");
+}
+
+// Between two texts of a long display the minute may turn: the next text
+// shown brings the clock up to date, however near the turn the last look
+// at the clock was, and a fresh clock (set back) is not taken for the old.
+TEST_F(StatusLineTest, ClockTurnsAtTheNextTextShown) {
+  struct Case {
+    double second, advance;
+    const char* shown;
+  } cases[] = {
+      {59.999, 0.001, "12:01"}, {0, 59.999, "12:00"}, {30, 30, "12:01"}, {59, 61, "12:02"}, {0, 3600, "13:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.second << " + " << c.advance);
+    SetUp();
+    gDoor.StartTime = "11:58";
+    FakeSetClock(12, 0, c.second);
+    ShowText("a");
+    EXPECT_EQ(Row(25).substr(73), "12:00");
+    FakeAdvance(c.advance);
+    ShowText("b");
+    EXPECT_EQ(Row(25).substr(73), c.shown);
+  }
+}
+
+// A text the lines show that changes in any one letter, whatever its
+// length, is drawn again.
+TEST_F(StatusLineTest, AnyChangedLetterRedraws) {
+  struct Field {
+    std::string* text;
+    int row, column;
+    size_t longest;  // what fits before the next field
+  } fields[] = {{&gCaller.UserName, 24, 12, 17}, {&gDoor.StartTime, 25, 68, 5}};
+  for (const Field& f : fields) {
+    for (size_t length = 1; length <= f.longest; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        SCOPED_TRACE(testing::Message() << "row " << f.row << ", length " << length << ", letter " << at);
+        *f.text = std::string(length, 'A');
+        StatusLine();
+        (*f.text)[at] = 'B';
+        StatusLine();
+        EXPECT_EQ(Row(f.row).substr(static_cast<size_t>(f.column - 1), length), *f.text);
+      }
+    }
+  }
 }
 
 // On a terminal that may be the caller's, nothing of the sysop's console

@@ -2,7 +2,9 @@
 // files another user put there beforehand are never followed, waited on or
 // handed back; files the door creates are rw-rw----; and a lock another
 // process holds is reported at once, not waited for. The attacks run as
-// another user (nobody) when the tests run as root.
+// another user (nobody) when the tests run as root. Text files read back
+// line for line whatever their line ends and however the lines fall across
+// the read buffer's pieces.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/file_replace.h"
 #include "platform/platform.h"
@@ -174,6 +177,68 @@ TEST_F(FilesTest, NewFilesAreForOwnerAndGroupOnly) {
   ::chmod(At("MAINT.DAT").c_str(), 0640);
   ReplaceSharedFile(At("MAINT.DAT"), "y");
   EXPECT_EQ(ModeOf(At("MAINT.DAT")), 0640u);
+}
+
+TEST_F(FilesTest, TextLinesWithEitherLineEnd) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"empty", "", {}},
+      {"CR LF and LF", "one\r\ntwo\nthree\r\n", {"one", "two", "three"}},
+      {"last line without an end", "one\ntwo", {"one", "two"}},
+      {"empty lines", "\n\r\n\n", {"", "", ""}},
+      {"a lone CR ends nothing", "a\rb\r\nc\r", {"a\rb", "c"}},
+      {"NUL bytes kept", std::string("a\0b\n\0", 5), {std::string("a\0b", 3), std::string(1, '\0')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = At("TEXT.TXT");
+    WriteWholeFile(name, c.bytes);
+    TextInput in;
+    in.Open(name);
+    std::vector<std::string> got;
+    while (!in.AtEnd()) got.push_back(in.ReadLine());
+    EXPECT_EQ(got, c.lines);
+    EXPECT_EQ(ErrorOf([&] { in.ReadLine(); }), 62);
+    ::unlink(name.c_str());
+  }
+  TextInput closed;
+  EXPECT_TRUE(closed.AtEnd());
+  EXPECT_EQ(ErrorOf([&] { closed.NextLine(); }), 52);
+}
+
+// A file several times the read buffer, with a CR LF split between two
+// reads, lines of every length across the pieces' ends and one line longer
+// than the whole buffer: every line reads back as written.
+TEST_F(FilesTest, TextLinesAcrossTheReadBuffersEnd) {
+  std::vector<std::string> lines;
+  lines.push_back(std::string(65535, 'a'));  // its CR is the first piece's last byte
+  for (int i = 0; i < 4000; ++i) lines.push_back(std::string(static_cast<size_t>(i % 211), static_cast<char>('b' + i % 20)));
+  lines.push_back(std::string(300000, 'z'));
+  for (int i = 0; i < 500; ++i) lines.push_back("line " + std::to_string(i));
+  std::string bytes;
+  for (size_t i = 0; i < lines.size(); ++i) bytes += lines[i] + (i % 3 == 0 ? "\r\n" : "\n");
+  const std::string name = At("BIG.TXT");
+  WriteWholeFile(name, bytes);
+  for (bool reopened : {false, true}) {
+    SCOPED_TRACE(reopened ? "opened again" : "first open");
+    TextInput in;
+    in.Open(name);
+    if (reopened) {
+      in.NextLine();
+      in.Open(name);  // starts over, nothing of the last reading left
+    }
+    size_t n = 0;
+    while (!in.AtEnd()) {
+      const std::string_view line = in.NextLine();
+      ASSERT_LT(n, lines.size());
+      ASSERT_EQ(line, lines[n]) << "line " << n + 1;
+      ++n;
+    }
+    EXPECT_EQ(n, lines.size());
+  }
 }
 
 // A lock held by another process is reported at once; once it is given
