@@ -2,6 +2,7 @@
 #include "doorkit/caller_text.h"
 #include "doorkit/status_line.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -48,9 +49,9 @@ struct StatusDrawn {
 StatusDrawn gDrawn;
 
 // The clock the lines show ("hh:mm"). The time of day is read only when the
-// cheap monotonic clock says the minute last read may have turned; a
-// daylight saving change comes at a turn of the minute and so shows at
-// once, a clock set by hand shows at the next turn.
+// cheap monotonic clock says the minute last read may have turned, or a
+// second after the last reading: a daylight saving change comes at a turn
+// of the minute and so shows at once, a clock set by hand within a second.
 struct MinuteClock {
   double readAt = 0;   // monotonic seconds
   double turnsAt = -1;
@@ -74,7 +75,7 @@ const std::string& ShownClock() {
       ++gMinute.changes;
     }
     gMinute.readAt = now;
-    gMinute.turnsAt = now + (60.0 - std::fmod(second, 60.0));
+    gMinute.turnsAt = now + std::min(1.0, 60.0 - std::fmod(second, 60.0));
   }
   return gMinute.text;
 }

@@ -140,6 +140,22 @@ TEST_F(StatusLineTest, ClockTurnsAtTheNextTextShown) {
   }
 }
 
+// A clock set by hand in the middle of a minute (the monotonic clock does
+// not move with it) shows on the lines within a second, not at the turn of
+// the minute it was read in.
+TEST_F(StatusLineTest, AClockSetByHandShowsWithinASecond) {
+  gDoor.StartTime = "11:58";
+  FakeSetClock(12, 0, 10);
+  ShowText("a");
+  EXPECT_EQ(Row(25).substr(73), "12:00");
+  FakeWallJump(7200);
+  FakeAdvance(0.5);
+  ShowText("b");
+  FakeAdvance(0.6);
+  ShowText("c");
+  EXPECT_EQ(Row(25).substr(73), "14:00");
+}
+
 // A text the lines show that changes in any one letter, whatever its
 // length, is drawn again.
 TEST_F(StatusLineTest, AnyChangedLetterRedraws) {
