@@ -265,7 +265,11 @@ void CountLineEndUncounted() {
 // ShowText, with the line end of LineEndUncounted after it when line is
 // set; a line stops before its first pause macro (see ShowLine).
 size_t ShowTextAndEnd(std::string_view text, bool line) {
-  StatusLine();
+  if (line) {
+    StatusLineInDisplay();
+  } else {
+    StatusLine();
+  }
   RemoteText remote(text.size() + text.size() / 2 + 16);  // room for the colour sequences
   AtCodeReader reader(text);
   AtPiece piece;

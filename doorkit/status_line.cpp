@@ -228,6 +228,16 @@ void StatusLine() {
   BackToWindowOne(row, column);
 }
 
+void StatusLineInDisplay() {
+  if (!SysopKeysOn()) return;
+  static double checkedAt = -1;
+  const double now = MonotonicCoarseSeconds();
+  // Earlier than the last check: a test's fresh clock.
+  if (gDrawn.valid && now >= checkedAt && now < checkedAt + 0.01) return;
+  checkedAt = now;
+  StatusLine();
+}
+
 void SysopKey(const std::string& key, int& deadline) {
   // Nothing the console offers reaches a terminal that may be the caller's.
   if (key.size() < 2 || key[0] != '\0' || !SysopKeysOn()) return;

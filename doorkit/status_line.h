@@ -17,6 +17,11 @@ namespace kv {
 bool SysopKeysOn();
 // Redraws both status lines (nothing on a terminal that may be the caller's) and puts the cursor back in window 1.
 void StatusLine();
+// StatusLine for the lines of a display file: at most once every hundredth
+// of a second of the monotonic clock. While a file is shown nothing but the
+// clock changes what the lines show or writes their rows, and the console
+// is painted only when the door waits.
+void StatusLineInDisplay();
 // Writes blanks on the local screen up to (not including) the column.
 void PadToColumn(int column);
 // Acts on an extended local key (character 0 + scan code); deadline is the

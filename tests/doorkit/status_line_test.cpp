@@ -140,6 +140,21 @@ TEST_F(StatusLineTest, ClockTurnsAtTheNextTextShown) {
   }
 }
 
+// The lines of a display file look at the status lines at most every
+// hundredth of a second, and so catch up with a minute that turns in the
+// middle of a display, and with a field changed before it.
+TEST_F(StatusLineTest, ADisplayCatchesUpWithinAHundredthOfASecond) {
+  gDoor.StartTime = "11:58";
+  FakeSetClock(12, 0, 59.995);
+  ShowLine("a");
+  EXPECT_EQ(Row(25).substr(73), "12:00");
+  gCaller.UserName = "OTHER NAME";
+  FakeAdvance(0.01);
+  ShowLine("b");
+  EXPECT_EQ(Row(25).substr(73), "12:01");
+  EXPECT_NE(Row(24).find("OTHER NAME"), std::string::npos);
+}
+
 // A clock set by hand in the middle of a minute (the monotonic clock does
 // not move with it) shows on the lines within a second, not at the turn of
 // the minute it was read in.
