@@ -16,6 +16,7 @@
 // even, 3 mark, 4 space; stop bits 1 or 2; data bits 5 to 8.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace kv {
@@ -62,6 +63,13 @@ int ComClose(int port);
 // Queues the whole text for sending, or nothing of it (-8) when the
 // transmit ring lacks room.
 int ComWrite(int port, const std::string& text);
+// Queues the n bytes as ComWrite does, or sends them for less: on a line
+// without a rate (a pty, a socket) from 16 KB up to kSendMost bytes with
+// nothing in the transmit ring (and, while the line takes nothing, at most
+// 32 KB with what waits in the line's own queue) go straight to the line, and what it does not take at once waits in the
+// line's own queue, beyond the ring (so 0 even for more than a ring).
+int ComSend(int port, const char* bytes, size_t n);
+constexpr size_t kSendMost = 131072;
 // Takes up to min(maximum, 1024, bytes waiting) received bytes into text.
 int ComRead(int port, int maximum, std::string& text);
 // waiting = received bytes in the ring.

@@ -85,6 +85,18 @@ PosixSlot* Bind(int port, int& status, bool device = true) {
   return nullptr;
 }
 
+// The slot of an open port found without the checks of a first binding,
+// for the status questions the door asks once a display line; null when
+// the port is not open (OpenSlot then tells why).
+PosixSlot* FindOpen(int port) {
+  if (SlotArray* slots = gSlots.load(std::memory_order_acquire)) {
+    for (PosixSlot& each : *slots) {
+      if (each.port == port && each.open.load(std::memory_order_acquire)) return &each;
+    }
+  }
+  return nullptr;
+}
+
 PosixSlot* OpenSlot(int port, int& status) {
   PosixSlot* s = Bind(port, status);
   if (s != nullptr && !s->open) {
@@ -150,6 +162,7 @@ void StartSlot(PosixSlot& s) {
   {
     Guard guard(s.lock);
     RingClear(s.receive);
+    s.received = 0;
     RingClear(s.transmit);
     DropStaged(s);
     s.hold = false;
@@ -221,31 +234,54 @@ int ComClose(int port) {
   return 0;
 }
 
-int ComWrite(int port, const std::string& text) {
+namespace {
+
+// ComWrite, and ComSend when straight is true.
+int Hand(int port, const char* bytes, size_t size, bool straight) {
   int status = 0;
   PosixSlot* s = OpenSlot(port, status);
   if (s == nullptr) return status;
-  if (text.empty()) return 0;
-  int n = static_cast<int>(std::min<size_t>(text.size(), kRingSize + 1));
+  if (size == 0) return 0;
+  int n = static_cast<int>(std::min<size_t>(size, kRingSize + 1));
   bool wake = false;
   {
     Guard guard(s->lock);
     CatchUp(*s);
     if (s->hungUp) return 0;  // nothing can go out; the carrier tells the door
-    if (!RingPutAll(s->transmit, text.data(), n)) return -8;
-    int before = s->transmit.count - n;
-    if (before == 0 && Staged(*s) == 0) s->firstQueued = Clock::now();
-    if (s->hold) return 0;
-    // Half a ring is worth handing on here rather than waking the service
-    // for it. What the device does not take, or what is less, the service
-    // sends soon; it needs waking only when it is not already due to look.
-    if (s->transmit.count >= kFlushAt && !s->deviceFull) SendQueued(*s, false);
-    wake = (s->transmit.count > 0 || Staged(*s) > 0) && !s->armed && !s->kicked;
+    // A large text for a line without a rate, with nothing in the ring
+    // before it, is written at once from where it is (behind what the
+    // line's queue holds, which may grow only a little while the line
+    // takes nothing).
+    straight = straight && s->bulk && !s->hold && !s->doorSends && size >= kLargeWrite && size <= kSendMost;
+    // What waits in the ring goes first, into the line's queue.
+    if (straight && s->transmit.count > 0 && !s->deviceFull) TakeRing(*s);
+    straight = straight && s->transmit.count == 0 && (!s->deviceFull || Staged(*s) + size <= kStageLimit);
+    if (straight) {
+      const bool idle = Staged(*s) == 0;
+      SendStraight(*s, bytes, size);
+      if (idle && Staged(*s) > 0) s->firstQueued = Clock::now();
+    } else {
+      if (!RingPutAll(s->transmit, bytes, n)) return -8;
+      int before = s->transmit.count - n;
+      if (before == 0 && Staged(*s) == 0) s->firstQueued = Clock::now();
+      if (s->hold) return 0;
+      // Half a ring is worth handing on here rather than waking the service
+      // for it. What the device does not take, or what is less, the service
+      // sends soon; it needs waking only when it is not already due to look.
+      if (s->transmit.count >= kFlushAt && !s->deviceFull) SendQueued(*s, false);
+    }
+    wake = (s->transmit.count > 0 || Staged(*s) > 0) && !s->armed && !s->kicked && !s->hungUp;
     if (wake) s->kicked = true;
   }
   if (wake) Kick(*s);
   return 0;
 }
+
+}  // namespace
+
+int ComWrite(int port, const std::string& text) { return Hand(port, text.data(), text.size(), false); }
+
+int ComSend(int port, const char* bytes, size_t size) { return Hand(port, bytes, size, true); }
 
 int ComRead(int port, int maximum, std::string& text) {
   int status = 0;
@@ -254,14 +290,22 @@ int ComRead(int port, int maximum, std::string& text) {
   Guard guard(s->lock);
   text.clear();
   RingTake(s->receive, std::min(maximum, kReadLimit), text);
+  s->received.store(s->receive.count, std::memory_order_release);
   CatchUp(*s);
   SyncReady(*s);
   return 0;
 }
 
 int ComInCount(int port, int& waiting) {
+  // Asked once a display line: the count needs no lock, a hang-up signal
+  // not yet noted does, to mark the line (and signal its wait handle).
+  PosixSlot* s = FindOpen(port);
+  if (s != nullptr && !HangUpSignalled()) {
+    waiting = s->received.load(std::memory_order_acquire);
+    return 0;
+  }
   int status = 0;
-  PosixSlot* s = OpenSlot(port, status);
+  if (s == nullptr) s = OpenSlot(port, status);
   if (s == nullptr) return status;
   Guard guard(s->lock);
   waiting = s->receive.count;
@@ -282,14 +326,9 @@ int ComOutStatus(int port, int& sentSinceLast, int& waiting) {
 }
 
 int ComModemStatus(int port, ModemStatus& m) {
-  // Asked before nearly every piece of text the door sends: an open port's
-  // slot is found without the checks of a first binding.
-  PosixSlot* s = nullptr;
-  if (SlotArray* slots = gSlots.load(std::memory_order_acquire)) {
-    for (PosixSlot& each : *slots) {
-      if (each.port == port && each.open) s = &each;
-    }
-  }
+  // Asked once a display line: an open port's slot is found without the
+  // checks of a first binding.
+  PosixSlot* s = FindOpen(port);
   int status = 0;
   if (s == nullptr) s = OpenSlot(port, status);
   if (s == nullptr) return status;

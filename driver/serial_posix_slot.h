@@ -46,7 +46,11 @@ struct PosixSlot {
   std::condition_variable sent;
   ByteRing receive;
   ByteRing transmit;
-  bool open = false;
+  // The receive ring's count, changed with it under the lock and read
+  // without it by ComInCount, which the door asks once a display line.
+  std::atomic<int> received{0};
+  // Changed under the lock; read without it to find an open port's slot.
+  std::atomic<bool> open{false};
   bool hold = false;
   bool ctsFlow = false;
   bool hungUp = false;
@@ -150,6 +154,15 @@ void SetDeviceCtsFlow(const PosixSlot& slot, bool on);
 // Bytes the device itself still holds for sending.
 int DeviceOutputQueued(const PosixSlot& slot);
 
+// Moves the transmit ring into the line's queue (escaping it on a telnet
+// line), as far as the queue may grow, and makes room in the ring. Caller
+// holds the lock.
+void TakeRing(PosixSlot& slot);
+// Hands n bytes straight to a bulk line with an empty transmit ring: one
+// write, what the line does not take (or all of it, escaped, on a telnet
+// line, or behind bytes already in the line's queue) kept in the line's
+// queue. Caller holds the lock.
+void SendStraight(PosixSlot& slot, const char* bytes, size_t n);
 // Takes the transmit ring into the line's queue and writes the queue
 // when it is due: on a line that is not bulk at once; on a bulk one when
 // kLargeWrite is gathered or now is true (the gathering time is up, or the

@@ -107,6 +107,8 @@ TEST_F(DoorPortTest, CallerKeysComeOneAtATime) {
   RemoteKey(key);
   RemoteKey(key);  // nothing more: unchanged
   EXPECT_EQ(key, "b");
+  RemoteWaiting(count);
+  EXPECT_EQ(count, 0);
   EXPECT_EQ(gDoor.CarrierLost, 0);
 }
 
@@ -133,12 +135,12 @@ TEST_F(DoorPortTest, GatheredBytesReachTheCallerInOrder) {
   EXPECT_EQ(line.Received(), "kept, then this");
 
   // Kept up to an eighth of a second of a serial line (at most 4 KB), or
-  // 4 KB on a line the board handed over, then sent.
+  // 64 KB on a line the board handed over, then sent.
   struct Case {
     int32_t rate;
     int handedOver;
     size_t kept;
-  } cases[] = {{2400, 0, 30}, {19200, 0, 240}, {115200, 0, 1440}, {1000000, 0, 4096}, {2400, 1, 4096}};
+  } cases[] = {{2400, 0, 30}, {19200, 0, 240}, {115200, 0, 1440}, {1000000, 0, 4096}, {2400, 1, 65536}};
   for (const Case& c : cases) {
     gDoor.BaudRate = c.rate;
     gDoor.LineHandle = c.handedOver == 1 ? 99 : -1;  // only asked, never used here
