@@ -167,10 +167,10 @@ TEST_F(SerialStreamTest, LargeTextsGoStraightToTheLineInOrder) {
   ASSERT_EQ(::pipe(in), 0);
   ASSERT_EQ(::pipe(out), 0);
   ASSERT_EQ(ComOpenStream(1, in[0], out[1], 1), 0);
-  std::vector<std::string> texts;  // small and large by turns
+  std::vector<std::string> texts;  // large ones, then small and large by turns
   std::string expected;
   for (int k = 0; k < 150; ++k) {
-    texts.push_back("line " + std::to_string(k) + "\r\n");
+    if (k >= 20) texts.push_back("line " + std::to_string(k) + "\r\n");
     std::string large(20000 + 997 * (k % 7), static_cast<char>('a' + k % 26));
     if (k % 3 == 0) large[static_cast<size_t>(k) * 31 % large.size()] = '\xFF';
     texts.push_back(large);
@@ -183,7 +183,7 @@ TEST_F(SerialStreamTest, LargeTextsGoStraightToTheLineInOrder) {
   };
   size_t at = 0;
   while (at < texts.size() && send(texts[at]) == 0) ++at;
-  EXPECT_LT(at, 20u);  // refused once the pipe and the line's queue hold a little
+  EXPECT_LT(at, 10u);  // refused once the pipe and the line's queue hold a little
 
   std::string got;
   std::thread caller([&] { got = FarEndReads(out[0], expected.size()); });
