@@ -96,7 +96,7 @@ Plan NextWait(PosixSlot& s) {
     Clock::time_point due = s.firstQueued + kGather;
     Clock::time_point now = Clock::now();
     const size_t enough = s.bulk ? kLargeWrite : static_cast<size_t>(kFlushAt);
-    if (queued >= enough || s.deviceFull || now >= due) {
+    if (now >= due || (!s.straightLeft && (queued >= enough || s.deviceFull))) {
       plan.output = true;
     } else {
       auto wait = std::chrono::duration_cast<std::chrono::microseconds>(due - now).count();
@@ -222,6 +222,7 @@ void SendQueued(PosixSlot& s, bool now) {
 }
 
 void DropStaged(PosixSlot& s) {
+  s.straightLeft = false;
   s.outgoing.clear();
   s.outgoingAt = 0;
 }

@@ -100,6 +100,10 @@ struct PosixSlot {
   // refilled only once it has taken all, so a line that takes nothing
   // holds up the ring as a slow modem would.
   bool bulk = false;
+  // The queue holds the rest of a text ComSend wrote straight: the next
+  // such text writes it first, and the service leaves it alone for the
+  // gathering time.
+  bool straightLeft = false;
   std::string outgoing;
   size_t outgoingAt = 0;
 
