@@ -76,11 +76,14 @@ constexpr size_t kHandedOverGatherBytes = 65536;
 // eighth of a second of its rate (ten bits a byte), so that on a slow line
 // a caller who stops a display gets little more than what the ring already
 // held. A line the board handed over (a pty, a socket) has no rate of its
-// own and the system's buffers beyond it hold far more: there the piece is
-// as large as the system takes in one write (a socket sends it in far
-// fewer segments), and the driver hands it to the line from here.
+// own and the system's buffers beyond it hold far more. A socket takes
+// 64 KB in one write and sends it in far fewer segments: the driver hands
+// such a piece to it from here. A pty takes a few KB at a time, as fast as
+// its reader reads: its pieces go through the ring, which the line drains
+// while the door goes on.
 size_t GatherLimit() {
-  if (gDoor.StdioLine == 1 || gDoor.LineHandle != -1) return kHandedOverGatherBytes;
+  if (gDoor.LineHandle != -1) return kHandedOverGatherBytes;
+  if (gDoor.StdioLine == 1) return kGatherBytes;
   return std::min<size_t>(kGatherBytes, static_cast<size_t>(std::max(0, gDoor.BaudRate / 80)));
 }
 

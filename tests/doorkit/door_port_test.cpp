@@ -135,15 +135,18 @@ TEST_F(DoorPortTest, GatheredBytesReachTheCallerInOrder) {
   EXPECT_EQ(line.Received(), "kept, then this");
 
   // Kept up to an eighth of a second of a serial line (at most 4 KB), or
-  // 64 KB on a line the board handed over, then sent.
+  // 64 KB on a socket the board handed over, 4 KB on standard output, then
+  // sent.
   struct Case {
     int32_t rate;
-    int handedOver;
+    int handedOver;  // 1 a socket, 2 standard input and output
     size_t kept;
-  } cases[] = {{2400, 0, 30}, {19200, 0, 240}, {115200, 0, 1440}, {1000000, 0, 4096}, {2400, 1, 65536}};
+  } cases[] = {{2400, 0, 30},      {19200, 0, 240}, {115200, 0, 1440},
+               {1000000, 0, 4096}, {2400, 1, 65536}, {2400, 2, 4096}};
   for (const Case& c : cases) {
     gDoor.BaudRate = c.rate;
     gDoor.LineHandle = c.handedOver == 1 ? 99 : -1;  // only asked, never used here
+    gDoor.StdioLine = c.handedOver == 2 ? 1 : 0;
     GatherRemote(true);
     for (size_t i = 0; i + 1 < c.kept; ++i) RemoteWrite("g");
     EXPECT_EQ(line.Received(), "") << c.rate;
@@ -153,6 +156,7 @@ TEST_F(DoorPortTest, GatheredBytesReachTheCallerInOrder) {
   }
   gDoor.BaudRate = 19200;
   gDoor.LineHandle = -1;
+  gDoor.StdioLine = 0;
 
   GatherRemote(true);
   RemoteWrite("never sent");
