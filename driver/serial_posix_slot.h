@@ -1,9 +1,11 @@
 // Inside the serial driver's back end over Linux serial devices: the two
 // port slots and the pieces that share them. The driver's operations
-// (serial_posix.cpp) run on the door's thread; each open port has a service
-// thread of its own (serial_posix_service.cpp) that moves bytes between the
-// device and the rings, the way an interrupt handler would. Everything in a
-// slot that both threads touch is guarded by the slot's lock.
+// (serial_posix.cpp, output in serial_posix_send.cpp) run on the door's
+// thread; each open port has a service thread of its own
+// (serial_posix_service.cpp) that moves bytes between the device and the
+// rings, the way an interrupt handler would. Everything in a slot that both
+// threads touch is guarded by the slot's lock, but for a few counts and
+// flags kept as atomics for the questions the door asks once a line.
 //
 // Carrier: a device with modem lines whose carrier detect was up when the
 // port was opened reports carrier from that line. A device without modem
@@ -123,6 +125,12 @@ constexpr size_t kStageLimit = 32768;
 // Bytes taken from the transmit ring that the line has not taken yet.
 inline size_t Staged(const PosixSlot& slot) { return slot.outgoing.size() - slot.outgoingAt; }
 
+// The slot of an open port, binding the port the first time; null with
+// the status (-1 bad port, -7 not open, -26 both slots taken) otherwise.
+PosixSlot* OpenSlot(int port, int& status);
+// Notes a hang-up signal that has arrived since the service last looked.
+// Caller holds the lock.
+void CatchUp(PosixSlot& slot);
 // One of the two slots; null before a port was first bound.
 PosixSlot* SlotAt(int index);
 constexpr int kSlotCount = 2;
