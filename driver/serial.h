@@ -69,7 +69,7 @@ int ComWrite(int port, const std::string& text);
 // nothing in the transmit ring go straight to the line, and what it does
 // not take at once waits in the line's own queue, beyond the ring (so 0
 // even for more than a ring). While that queue holds more than 32 KB the
-// line is written as it takes it, for at most 100 ms, as a blocking write
+// line is written as it takes it, for at most 20 ms, as a blocking write
 // would; still more than that, and the text is refused (-8) as ComWrite
 // refuses it.
 int ComSend(int port, const char* bytes, size_t n);

@@ -17,7 +17,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kSendWaitMs = 100;  // how long ComSend writes what the line has not taken yet
+// How long ComSend writes what the line has not taken yet. A line that
+// takes longer is slow: the text is refused, and the door waits for room
+// as for any full ring, painting the local screen meanwhile.
+constexpr int kSendWaitMs = 20;
 
 // Wakes the service for what is still queued, unless it is due to look
 // anyway. Releases the lock.
