@@ -70,7 +70,7 @@ struct Gathered {
 };
 Gathered gGathered;
 constexpr size_t kGatherBytes = 4096;
-constexpr size_t kHandedOverGatherBytes = 65536;
+constexpr size_t kSocketGatherBytes = 65536;
 
 // What is kept before it goes to the driver. On a serial line, at most an
 // eighth of a second of its rate (ten bits a byte), so that on a slow line
@@ -82,7 +82,7 @@ constexpr size_t kHandedOverGatherBytes = 65536;
 // its reader reads: its pieces go through the ring, which the line drains
 // while the door goes on.
 size_t GatherLimit() {
-  if (gDoor.LineHandle != -1) return kHandedOverGatherBytes;
+  if (gDoor.LineHandle != -1) return kSocketGatherBytes;
   if (gDoor.StdioLine == 1) return kGatherBytes;
   return std::min<size_t>(kGatherBytes, static_cast<size_t>(std::max(0, gDoor.BaudRate / 80)));
 }

@@ -26,10 +26,9 @@ void RemoteWrite(const std::string& text);
 // the caller's bytes and hands them to the driver in pieces of 64 KB on a
 // socket the board handed over, of 4 KB on standard input and output, and
 // on a serial line of 4 KB at most an eighth of a second of its rate, in
-// the order written;
-// turning it off keeps what is gathered for the next RemoteWrite or
-// RemoteFlush. Whatever waits for the caller's
-// input asks for RemoteWaitHandle, which flushes first.
+// the order written; turning it off keeps what is gathered for the next
+// RemoteWrite or RemoteFlush. Whatever waits for the caller's input asks
+// for RemoteWaitHandle, which flushes first.
 void GatherRemote(bool on);
 // Hands the gathered bytes to the driver now.
 void RemoteFlush();
