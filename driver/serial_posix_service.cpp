@@ -185,22 +185,20 @@ void SendStraight(PosixSlot& s, const char* bytes, size_t n) {
       s.outgoingAt = 0;
     }
     TelnetEscape(bytes, n, s.outgoing);
-    if (!s.deviceFull) WriteStaged(s);
+    WriteStaged(s);
     return;
   }
   // One write of what the line's queue holds and then the text, from
-  // where each is.
+  // where each is (even when the line was full last time: its reader may
+  // have made room since).
   const size_t staged = Staged(s);
-  size_t written = 0;
-  if (!s.deviceFull) {
-    iovec pieces[2] = {{s.outgoing.data() + s.outgoingAt, staged}, {const_cast<char*>(bytes), n}};
-    const ssize_t w = staged == 0 ? ::write(s.outFd, bytes, n) : ::writev(s.outFd, pieces, 2);
-    if (w < 0 && errno != EAGAIN && errno != EINTR) {
-      MarkHungUp(s);
-      return;
-    }
-    written = static_cast<size_t>(std::max<ssize_t>(w, 0));
+  iovec pieces[2] = {{s.outgoing.data() + s.outgoingAt, staged}, {const_cast<char*>(bytes), n}};
+  const ssize_t w = staged == 0 ? ::write(s.outFd, bytes, n) : ::writev(s.outFd, pieces, 2);
+  if (w < 0 && errno != EAGAIN && errno != EINTR) {
+    MarkHungUp(s);
+    return;
   }
+  const size_t written = static_cast<size_t>(std::max<ssize_t>(w, 0));
   // What the line did not take waits in its queue for the service.
   if (written < staged) {
     s.outgoingAt += written;

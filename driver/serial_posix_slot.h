@@ -171,9 +171,9 @@ int DeviceOutputQueued(const PosixSlot& slot);
 // holds the lock.
 void TakeRing(PosixSlot& slot);
 // Hands n bytes straight to a bulk line with an empty transmit ring: one
-// write, what the line does not take (or all of it, escaped, on a telnet
-// line, or behind bytes already in the line's queue) kept in the line's
-// queue. Caller holds the lock.
+// write of what the line's queue holds and then the bytes (on a telnet
+// line, bytes holding 0xFF are escaped into the queue first); what the
+// line does not take stays in the queue. Caller holds the lock.
 void SendStraight(PosixSlot& slot, const char* bytes, size_t n);
 // Takes the transmit ring into the line's queue and writes the queue
 // when it is due: on a line that is not bulk at once; on a bulk one when

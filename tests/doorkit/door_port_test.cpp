@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <termios.h>
+#include <unistd.h>
+#include <sys/socket.h>
+#include <poll.h>
 
 #include <csignal>
 #include <thread>
+#include <vector>
 
 #include "doorkit/call_guard.h"
 #include "doorkit/call_time.h"
@@ -166,6 +170,53 @@ TEST_F(DoorPortTest, GatheredBytesReachTheCallerInOrder) {
   GatherRemote(false);
   RemoteFlush();
   EXPECT_EQ(line.Received(), "");
+}
+
+// A long display on a telnet socket the board handed over, which takes
+// only part of each large write: every byte reaches the caller once and in
+// order, 0xFF doubled, the last of them with no further write to push them.
+TEST_F(DoorPortTest, ADisplayOnASocketArrivesWholeAndInOrder) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  const int small = 32768;  // the socket takes part of each large write
+  ASSERT_EQ(::setsockopt(sv[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+  gDoor.BaudRate = 38400;
+  gDoor.ComPort = 1;
+  gDoor.LineHandle = sv[0];
+  gDoor.LineTelnet = 1;
+  ASSERT_FALSE(Ends([] { OpenPort("", ""); })) << transcript_;
+  std::vector<std::string> lines;
+  std::string expected;
+  for (int i = 0; i < 12000; ++i) {
+    lines.push_back("line " + std::to_string(i) + (i % 50 == 0 && i < 3000 ? " \xFF\xC4\xC4\r\n" : " of the display\r\n"));
+    for (char c : lines.back()) expected.append(c == '\xFF' ? 2 : 1, c);
+  }
+  std::string got;
+  std::thread caller([&] {
+    char buf[4096];
+    for (int idle = 0; got.size() < expected.size() && idle < 2000;) {
+      pollfd p{sv[1], POLLIN, 0};
+      if (::poll(&p, 1, 1) <= 0) {
+        ++idle;
+        continue;
+      }
+      ssize_t n = ::read(sv[1], buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+  });
+  GatherRemote(true);
+  for (const std::string& line : lines) RemoteWrite(line);
+  GatherRemote(false);
+  RemoteFlush();
+  caller.join();
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);
+  EXPECT_EQ(gDoor.CarrierLost, 0);
+  ComRemoveDriver();
+  gDoor.LineHandle = -1;
+  gDoor.LineTelnet = 0;
+  for (int fd : sv) ::close(fd);
 }
 
 // A call that ends from inside a display (nothing more is written: no
