@@ -70,14 +70,20 @@ struct Gathered {
 };
 Gathered gGathered;
 constexpr size_t kGatherBytes = 4096;
+constexpr size_t kSocketGatherBytes = 65536;
 
 // What is kept before it goes to the driver. On a serial line, at most an
 // eighth of a second of its rate (ten bits a byte), so that on a slow line
 // a caller who stops a display gets little more than what the ring already
-// held; a line the board handed over (a pty, a socket) has no rate of its
-// own, and the system's buffers beyond it hold far more.
+// held. A line the board handed over (a pty, a socket) has no rate of its
+// own and the system's buffers beyond it hold far more. A socket takes
+// 64 KB in one write and sends it in far fewer segments: the driver hands
+// such a piece to it from here. A pty takes a few KB at a time, as fast as
+// its reader reads: its pieces go through the ring, which the line drains
+// while the door goes on.
 size_t GatherLimit() {
-  if (gDoor.StdioLine == 1 || gDoor.LineHandle != -1) return kGatherBytes;
+  if (gDoor.LineHandle != -1) return kSocketGatherBytes;
+  if (gDoor.StdioLine == 1) return kGatherBytes;
   return std::min<size_t>(kGatherBytes, static_cast<size_t>(std::max(0, gDoor.BaudRate / 80)));
 }
 
@@ -87,12 +93,19 @@ void Send(const std::string& cp437) {
   std::string converted;
   if (gDoor.Utf8Caller == 1) converted = Utf8FromCp437(cp437);
   const std::string& text = gDoor.Utf8Caller == 1 ? converted : cp437;
-  if (text.size() <= kRingSize) {
-    Queue(text);
-    return;
+  // A large piece goes straight to a line that takes it so; what the line
+  // refuses, through the ring, in pieces of at most a ring.
+  for (size_t at = 0; at < text.size(); at += kSendMost) {
+    const size_t n = std::min(kSendMost, text.size() - at);
+    if (ComSend(gDoor.ComPort, text.data() + at, n) != -8) continue;
+    if (n == text.size() && n <= kRingSize) {
+      Queue(text);
+      continue;
+    }
+    for (size_t part = at; part < at + n; part += kRingSize) {
+      Queue(text.substr(part, std::min<size_t>(kRingSize, at + n - part)));
+    }
   }
-  // A text longer than a whole ring goes in pieces.
-  for (size_t at = 0; at < text.size(); at += kRingSize) Queue(text.substr(at, kRingSize));
 }
 
 // Ends a start whose line could not be opened.

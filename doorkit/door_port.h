@@ -23,11 +23,12 @@ void RemoteWaiting(int& count);
 // giving the line up if the carrier goes while it waits).
 void RemoteWrite(const std::string& text);
 // While gathering is on (a display file being shown), RemoteWrite keeps
-// the caller's bytes and hands them to the driver in pieces of 4 KB (on a
-// serial line, at most an eighth of a second of its rate), in the order
-// written; turning it off keeps what is gathered for
-// the next RemoteWrite or RemoteFlush. Whatever waits for the caller's
-// input asks for RemoteWaitHandle, which flushes first.
+// the caller's bytes and hands them to the driver in pieces of 64 KB on a
+// socket the board handed over, of 4 KB on standard input and output, and
+// on a serial line of 4 KB at most an eighth of a second of its rate, in
+// the order written; turning it off keeps what is gathered for the next
+// RemoteWrite or RemoteFlush. Whatever waits for the caller's input asks
+// for RemoteWaitHandle, which flushes first.
 void GatherRemote(bool on);
 // Hands the gathered bytes to the driver now.
 void RemoteFlush();

@@ -8,7 +8,8 @@
 //
 // A port number is bound to one of the two slots the first time any
 // operation names it and stays bound until the driver is removed. No
-// operation waits, except ComWaitRoom and the short drain of ComClose.
+// operation waits, except ComWaitRoom, the short drain of ComClose and the
+// moment ComSend may give a line that takes part of a large text.
 //
 // Rate codes are the rate itself up to 19200 (50, 75, 110, 134, 150, 300,
 // 600, 1200, 1800, 2000, 2400, 4800, 9600, 14400, 19200) and minus the rate
@@ -16,6 +17,7 @@
 // even, 3 mark, 4 space; stop bits 1 or 2; data bits 5 to 8.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace kv {
@@ -62,6 +64,16 @@ int ComClose(int port);
 // Queues the whole text for sending, or nothing of it (-8) when the
 // transmit ring lacks room.
 int ComWrite(int port, const std::string& text);
+// Queues the n bytes as ComWrite does, or sends them for less: on a line
+// without a rate (a pty, a socket) from 16 KB up to kSendMost bytes with
+// nothing in the transmit ring go straight to the line, and what it does
+// not take at once waits in the line's own queue, beyond the ring (so 0
+// even for more than a ring). While that queue holds more than 32 KB the
+// line is written as it takes it, for at most 20 ms, as a blocking write
+// would; still more than that, and the text is refused (-8) as ComWrite
+// refuses it.
+int ComSend(int port, const char* bytes, size_t n);
+constexpr size_t kSendMost = 131072;
 // Takes up to min(maximum, 1024, bytes waiting) received bytes into text.
 int ComRead(int port, int maximum, std::string& text);
 // waiting = received bytes in the ring.

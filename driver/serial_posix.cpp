@@ -85,13 +85,16 @@ PosixSlot* Bind(int port, int& status, bool device = true) {
   return nullptr;
 }
 
-PosixSlot* OpenSlot(int port, int& status) {
-  PosixSlot* s = Bind(port, status);
-  if (s != nullptr && !s->open) {
-    status = -7;
-    return nullptr;
+// The slot of an open port found without the checks of a first binding,
+// for the status questions the door asks once a display line; null when
+// the port is not open (OpenSlot then tells why).
+PosixSlot* FindOpen(int port) {
+  if (SlotArray* slots = gSlots.load(std::memory_order_acquire)) {
+    for (PosixSlot& each : *slots) {
+      if (each.port == port && each.open.load(std::memory_order_acquire)) return &each;
+    }
   }
-  return s;
+  return nullptr;
 }
 
 // The eight values of every modem-status byte.
@@ -112,11 +115,6 @@ struct ModemValues {
   }
 };
 constexpr ModemValues kModemValues;
-
-// Notes a signal that has arrived since the service last looked.
-void CatchUp(PosixSlot& s) {
-  if (HangUpSignalled() && !s.hungUp) MarkHungUp(s);
-}
 
 // Gives what is queued a moment to leave: the ring, then the device's own
 // buffer. False when some of it is still there.
@@ -150,6 +148,7 @@ void StartSlot(PosixSlot& s) {
   {
     Guard guard(s.lock);
     RingClear(s.receive);
+    s.received = 0;
     RingClear(s.transmit);
     DropStaged(s);
     s.hold = false;
@@ -172,6 +171,19 @@ void StartSlot(PosixSlot& s) {
 }
 
 }  // namespace
+
+PosixSlot* OpenSlot(int port, int& status) {
+  PosixSlot* s = Bind(port, status);
+  if (s != nullptr && !s->open) {
+    status = -7;
+    return nullptr;
+  }
+  return s;
+}
+
+void CatchUp(PosixSlot& s) {
+  if (HangUpSignalled() && !s.hungUp) MarkHungUp(s);
+}
 
 PosixSlot* SlotAt(int index) {
   SlotArray* slots = gSlots.load();
@@ -221,32 +233,6 @@ int ComClose(int port) {
   return 0;
 }
 
-int ComWrite(int port, const std::string& text) {
-  int status = 0;
-  PosixSlot* s = OpenSlot(port, status);
-  if (s == nullptr) return status;
-  if (text.empty()) return 0;
-  int n = static_cast<int>(std::min<size_t>(text.size(), kRingSize + 1));
-  bool wake = false;
-  {
-    Guard guard(s->lock);
-    CatchUp(*s);
-    if (s->hungUp) return 0;  // nothing can go out; the carrier tells the door
-    if (!RingPutAll(s->transmit, text.data(), n)) return -8;
-    int before = s->transmit.count - n;
-    if (before == 0 && Staged(*s) == 0) s->firstQueued = Clock::now();
-    if (s->hold) return 0;
-    // Half a ring is worth handing on here rather than waking the service
-    // for it. What the device does not take, or what is less, the service
-    // sends soon; it needs waking only when it is not already due to look.
-    if (s->transmit.count >= kFlushAt && !s->deviceFull) SendQueued(*s, false);
-    wake = (s->transmit.count > 0 || Staged(*s) > 0) && !s->armed && !s->kicked;
-    if (wake) s->kicked = true;
-  }
-  if (wake) Kick(*s);
-  return 0;
-}
-
 int ComRead(int port, int maximum, std::string& text) {
   int status = 0;
   PosixSlot* s = OpenSlot(port, status);
@@ -254,14 +240,22 @@ int ComRead(int port, int maximum, std::string& text) {
   Guard guard(s->lock);
   text.clear();
   RingTake(s->receive, std::min(maximum, kReadLimit), text);
+  s->received.store(s->receive.count, std::memory_order_release);
   CatchUp(*s);
   SyncReady(*s);
   return 0;
 }
 
 int ComInCount(int port, int& waiting) {
+  // Asked once a display line: the count needs no lock, a hang-up signal
+  // not yet noted does, to mark the line (and signal its wait handle).
+  PosixSlot* s = FindOpen(port);
+  if (s != nullptr && !HangUpSignalled()) {
+    waiting = s->received.load(std::memory_order_acquire);
+    return 0;
+  }
   int status = 0;
-  PosixSlot* s = OpenSlot(port, status);
+  if (s == nullptr) s = OpenSlot(port, status);
   if (s == nullptr) return status;
   Guard guard(s->lock);
   waiting = s->receive.count;
@@ -282,14 +276,9 @@ int ComOutStatus(int port, int& sentSinceLast, int& waiting) {
 }
 
 int ComModemStatus(int port, ModemStatus& m) {
-  // Asked before nearly every piece of text the door sends: an open port's
-  // slot is found without the checks of a first binding.
-  PosixSlot* s = nullptr;
-  if (SlotArray* slots = gSlots.load(std::memory_order_acquire)) {
-    for (PosixSlot& each : *slots) {
-      if (each.port == port && each.open) s = &each;
-    }
-  }
+  // Asked once a display line: an open port's slot is found without the
+  // checks of a first binding.
+  PosixSlot* s = FindOpen(port);
   int status = 0;
   if (s == nullptr) s = OpenSlot(port, status);
   if (s == nullptr) return status;
@@ -369,60 +358,6 @@ int ComResume(int port) {
 }
 
 void ComUsePs2Ports() {}
-
-int ComWaitRoom(int port, int bytes, int timeoutMs) {
-  int status = 0;
-  PosixSlot* s = OpenSlot(port, status);
-  if (s == nullptr) return status;
-  if (bytes > kRingSize) return 0;
-  std::unique_lock<std::mutex> lock(s->lock);
-  auto done = [&] {
-    return s->transmit.count + bytes <= kRingSize || s->hungUp || s->hold || HangUpSignalled();
-  };
-  const auto wait = std::chrono::milliseconds(std::max(timeoutMs, 0));
-  if (!s->bulk) {
-    s->sent.wait_for(lock, wait, done);
-    return 0;
-  }
-  // A line without a rate takes what it is given as soon as its reader has
-  // made room: the door's thread writes to it itself, so that a long
-  // display costs one wait for every time the line is full, not a round
-  // trip through the service for every write.
-  const Clock::time_point deadline = Clock::now() + wait;
-  while (!done()) {
-    if (s->deviceFull) {
-      const int fd = s->outFd;
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      s->doorSends = true;
-      lock.unlock();
-      pollfd out{fd, POLLOUT, 0};
-      const int ready = ::poll(&out, 1, static_cast<int>(std::max<long long>(left, 0)));
-      lock.lock();
-      s->doorSends = false;
-      if (ready == 0) break;  // the time is up
-      if (ready < 0) continue;  // a signal: done() tells whether it hung up the line
-      if (out.revents & (POLLHUP | POLLERR | POLLNVAL)) {
-        MarkHungUp(*s);
-        break;
-      }
-      s->deviceFull = false;
-    }
-    const int before = s->transmit.count;
-    SendQueued(*s, true);
-    if (!s->deviceFull && s->transmit.count == before) {
-      // Nothing moved and the line did not say it is full: wait as any line.
-      s->sent.wait_until(lock, deadline, done);
-      break;
-    }
-  }
-  // What is still queued is the service's to send from here on.
-  if ((s->transmit.count > 0 || Staged(*s) > 0) && !s->armed && !s->kicked && !s->hungUp) {
-    s->kicked = true;
-    lock.unlock();
-    Kick(*s);
-  }
-  return 0;
-}
 
 int ComWaitHandle(int port) {
   SlotArray* slots = gSlots.load();

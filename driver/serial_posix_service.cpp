@@ -10,12 +10,14 @@
 // instead of one per piece of text.
 #include <poll.h>
 #include <pthread.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 
 #include "driver/serial_posix_slot.h"
 
@@ -50,11 +52,13 @@ void Receive(PosixSlot& s) {
       std::string keys;
       TelnetDecode(s.telnetIn, buffer, static_cast<size_t>(n), keys);
       s.ringOverruns += RingPutSome(s.receive, keys.data(), static_cast<int>(keys.size()));
+      s.received.store(s.receive.count, std::memory_order_release);
       SyncReady(s);
       continue;
     }
     if (n > 0) {
       s.ringOverruns += RingPutSome(s.receive, buffer, static_cast<int>(n));
+      s.received.store(s.receive.count, std::memory_order_release);
       SyncReady(s);
       continue;
     }
@@ -92,7 +96,7 @@ Plan NextWait(PosixSlot& s) {
     Clock::time_point due = s.firstQueued + kGather;
     Clock::time_point now = Clock::now();
     const size_t enough = s.bulk ? kLargeWrite : static_cast<size_t>(kFlushAt);
-    if (queued >= enough || s.deviceFull || now >= due) {
+    if (now >= due || (!s.straightLeft && (queued >= enough || s.deviceFull))) {
       plan.output = true;
     } else {
       auto wait = std::chrono::duration_cast<std::chrono::microseconds>(due - now).count();
@@ -132,10 +136,6 @@ void Serve(PosixSlot* slot) {
 
 }  // namespace
 
-namespace {
-
-// Moves the transmit ring into the line's queue (escaping it on a telnet
-// line), as far as the queue may grow, and makes room in the ring.
 void TakeRing(PosixSlot& s) {
   if (s.outgoingAt > 0 && s.outgoingAt == s.outgoing.size()) DropStaged(s);
   size_t room = s.bulk ? kStageLimit - std::min(kStageLimit, Staged(s)) : (Staged(s) == 0 ? kRingSize : 0);
@@ -163,6 +163,8 @@ void TakeRing(PosixSlot& s) {
   s.sent.notify_all();
 }
 
+namespace {
+
 // One write of the line's queue; what the line does not take stays.
 void WriteStaged(PosixSlot& s) {
   ssize_t n = ::write(s.outFd, s.outgoing.data() + s.outgoingAt, Staged(s));
@@ -174,6 +176,40 @@ void WriteStaged(PosixSlot& s) {
 
 }  // namespace
 
+void SendStraight(PosixSlot& s, const char* bytes, size_t n) {
+  s.sentSinceLast += static_cast<int>(n);
+  if (s.outgoingAt > 0 && s.outgoingAt == s.outgoing.size()) DropStaged(s);
+  if (s.telnet && std::memchr(bytes, 0xFF, n) != nullptr) {
+    if (s.outgoingAt > 0) {
+      s.outgoing.erase(0, s.outgoingAt);
+      s.outgoingAt = 0;
+    }
+    TelnetEscape(bytes, n, s.outgoing);
+    WriteStaged(s);
+    return;
+  }
+  // One write of what the line's queue holds and then the text, from
+  // where each is (even when the line was full last time: its reader may
+  // have made room since).
+  const size_t staged = Staged(s);
+  iovec pieces[2] = {{s.outgoing.data() + s.outgoingAt, staged}, {const_cast<char*>(bytes), n}};
+  const ssize_t w = staged == 0 ? ::write(s.outFd, bytes, n) : ::writev(s.outFd, pieces, 2);
+  if (w < 0 && errno != EAGAIN && errno != EINTR) {
+    MarkHungUp(s);
+    return;
+  }
+  const size_t written = static_cast<size_t>(std::max<ssize_t>(w, 0));
+  // What the line did not take waits in its queue for the service.
+  if (written < staged) {
+    s.outgoingAt += written;
+    s.outgoing.append(bytes, n);
+  } else {
+    DropStaged(s);
+    s.outgoing.append(bytes + (written - staged), n - (written - staged));
+  }
+  s.deviceFull = Staged(s) > 0;
+}
+
 void SendQueued(PosixSlot& s, bool now) {
   if (s.hungUp) return;
   TakeRing(s);
@@ -184,6 +220,7 @@ void SendQueued(PosixSlot& s, bool now) {
 }
 
 void DropStaged(PosixSlot& s) {
+  s.straightLeft = false;
   s.outgoing.clear();
   s.outgoingAt = 0;
 }

@@ -1,9 +1,11 @@
 // Inside the serial driver's back end over Linux serial devices: the two
 // port slots and the pieces that share them. The driver's operations
-// (serial_posix.cpp) run on the door's thread; each open port has a service
-// thread of its own (serial_posix_service.cpp) that moves bytes between the
-// device and the rings, the way an interrupt handler would. Everything in a
-// slot that both threads touch is guarded by the slot's lock.
+// (serial_posix.cpp, output in serial_posix_send.cpp) run on the door's
+// thread; each open port has a service thread of its own
+// (serial_posix_service.cpp) that moves bytes between the device and the
+// rings, the way an interrupt handler would. Everything in a slot that both
+// threads touch is guarded by the slot's lock, but for a few counts and
+// flags kept as atomics for the questions the door asks once a line.
 //
 // Carrier: a device with modem lines whose carrier detect was up when the
 // port was opened reports carrier from that line. A device without modem
@@ -46,7 +48,11 @@ struct PosixSlot {
   std::condition_variable sent;
   ByteRing receive;
   ByteRing transmit;
-  bool open = false;
+  // The receive ring's count, changed with it under the lock and read
+  // without it by ComInCount, which the door asks once a display line.
+  std::atomic<int> received{0};
+  // Changed under the lock; read without it to find an open port's slot.
+  std::atomic<bool> open{false};
   bool hold = false;
   bool ctsFlow = false;
   bool hungUp = false;
@@ -96,6 +102,10 @@ struct PosixSlot {
   // refilled only once it has taken all, so a line that takes nothing
   // holds up the ring as a slow modem would.
   bool bulk = false;
+  // The queue holds the rest of a text ComSend wrote straight: the next
+  // such text writes it first, and the service leaves it alone for the
+  // gathering time.
+  bool straightLeft = false;
   std::string outgoing;
   size_t outgoingAt = 0;
 
@@ -115,6 +125,12 @@ constexpr size_t kStageLimit = 32768;
 // Bytes taken from the transmit ring that the line has not taken yet.
 inline size_t Staged(const PosixSlot& slot) { return slot.outgoing.size() - slot.outgoingAt; }
 
+// The slot of an open port, binding the port the first time; null with
+// the status (-1 bad port, -7 not open, -26 both slots taken) otherwise.
+PosixSlot* OpenSlot(int port, int& status);
+// Notes a hang-up signal that has arrived since the service last looked.
+// Caller holds the lock.
+void CatchUp(PosixSlot& slot);
 // One of the two slots; null before a port was first bound.
 PosixSlot* SlotAt(int index);
 constexpr int kSlotCount = 2;
@@ -150,6 +166,15 @@ void SetDeviceCtsFlow(const PosixSlot& slot, bool on);
 // Bytes the device itself still holds for sending.
 int DeviceOutputQueued(const PosixSlot& slot);
 
+// Moves the transmit ring into the line's queue (escaping it on a telnet
+// line), as far as the queue may grow, and makes room in the ring. Caller
+// holds the lock.
+void TakeRing(PosixSlot& slot);
+// Hands n bytes straight to a bulk line with an empty transmit ring: one
+// write of what the line's queue holds and then the bytes (on a telnet
+// line, bytes holding 0xFF are escaped into the queue first); what the
+// line does not take stays in the queue. Caller holds the lock.
+void SendStraight(PosixSlot& slot, const char* bytes, size_t n);
 // Takes the transmit ring into the line's queue and writes the queue
 // when it is due: on a line that is not bulk at once; on a bulk one when
 // kLargeWrite is gathered or now is true (the gathering time is up, or the

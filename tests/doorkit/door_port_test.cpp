@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <termios.h>
+#include <unistd.h>
+#include <sys/socket.h>
+#include <poll.h>
 
 #include <csignal>
 #include <thread>
+#include <vector>
 
 #include "doorkit/call_guard.h"
 #include "doorkit/call_time.h"
@@ -107,6 +111,8 @@ TEST_F(DoorPortTest, CallerKeysComeOneAtATime) {
   RemoteKey(key);
   RemoteKey(key);  // nothing more: unchanged
   EXPECT_EQ(key, "b");
+  RemoteWaiting(count);
+  EXPECT_EQ(count, 0);
   EXPECT_EQ(gDoor.CarrierLost, 0);
 }
 
@@ -133,15 +139,18 @@ TEST_F(DoorPortTest, GatheredBytesReachTheCallerInOrder) {
   EXPECT_EQ(line.Received(), "kept, then this");
 
   // Kept up to an eighth of a second of a serial line (at most 4 KB), or
-  // 4 KB on a line the board handed over, then sent.
+  // 64 KB on a socket the board handed over, 4 KB on standard output, then
+  // sent.
   struct Case {
     int32_t rate;
-    int handedOver;
+    int handedOver;  // 1 a socket, 2 standard input and output
     size_t kept;
-  } cases[] = {{2400, 0, 30}, {19200, 0, 240}, {115200, 0, 1440}, {1000000, 0, 4096}, {2400, 1, 4096}};
+  } cases[] = {{2400, 0, 30},      {19200, 0, 240}, {115200, 0, 1440},
+               {1000000, 0, 4096}, {2400, 1, 65536}, {2400, 2, 4096}};
   for (const Case& c : cases) {
     gDoor.BaudRate = c.rate;
     gDoor.LineHandle = c.handedOver == 1 ? 99 : -1;  // only asked, never used here
+    gDoor.StdioLine = c.handedOver == 2 ? 1 : 0;
     GatherRemote(true);
     for (size_t i = 0; i + 1 < c.kept; ++i) RemoteWrite("g");
     EXPECT_EQ(line.Received(), "") << c.rate;
@@ -151,6 +160,7 @@ TEST_F(DoorPortTest, GatheredBytesReachTheCallerInOrder) {
   }
   gDoor.BaudRate = 19200;
   gDoor.LineHandle = -1;
+  gDoor.StdioLine = 0;
 
   GatherRemote(true);
   RemoteWrite("never sent");
@@ -160,6 +170,53 @@ TEST_F(DoorPortTest, GatheredBytesReachTheCallerInOrder) {
   GatherRemote(false);
   RemoteFlush();
   EXPECT_EQ(line.Received(), "");
+}
+
+// A long display on a telnet socket the board handed over, which takes
+// only part of each large write: every byte reaches the caller once and in
+// order, 0xFF doubled, the last of them with no further write to push them.
+TEST_F(DoorPortTest, ADisplayOnASocketArrivesWholeAndInOrder) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  const int small = 32768;  // the socket takes part of each large write
+  ASSERT_EQ(::setsockopt(sv[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+  gDoor.BaudRate = 38400;
+  gDoor.ComPort = 1;
+  gDoor.LineHandle = sv[0];
+  gDoor.LineTelnet = 1;
+  ASSERT_FALSE(Ends([] { OpenPort("", ""); })) << transcript_;
+  std::vector<std::string> lines;
+  std::string expected;
+  for (int i = 0; i < 12000; ++i) {
+    lines.push_back("line " + std::to_string(i) + (i % 50 == 0 && i < 3000 ? " \xFF\xC4\xC4\r\n" : " of the display\r\n"));
+    for (char c : lines.back()) expected.append(c == '\xFF' ? 2 : 1, c);
+  }
+  std::string got;
+  std::thread caller([&] {
+    char buf[4096];
+    for (int idle = 0; got.size() < expected.size() && idle < 2000;) {
+      pollfd p{sv[1], POLLIN, 0};
+      if (::poll(&p, 1, 1) <= 0) {
+        ++idle;
+        continue;
+      }
+      ssize_t n = ::read(sv[1], buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+  });
+  GatherRemote(true);
+  for (const std::string& line : lines) RemoteWrite(line);
+  GatherRemote(false);
+  RemoteFlush();
+  caller.join();
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);
+  EXPECT_EQ(gDoor.CarrierLost, 0);
+  ComRemoveDriver();
+  gDoor.LineHandle = -1;
+  gDoor.LineTelnet = 0;
+  for (int fd : sv) ::close(fd);
 }
 
 // A call that ends from inside a display (nothing more is written: no

@@ -17,6 +17,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "driver/serial.h"
 #include "tests/driver/serial_contract.h"
@@ -153,6 +154,46 @@ TEST_F(SerialStreamTest, LongOutputThroughAFullLineArrivesWholeAndInOrder) {
   EXPECT_EQ(got.size(), expected.size());
   EXPECT_TRUE(got == expected);
   EXPECT_EQ(ComClose(1), 0);
+  for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+}
+
+// Large texts handed to ComSend, between small ones queued through the
+// ring, on a telnet line over a pipe: while nobody reads, the line's own
+// queue soon refuses more (-8) instead of growing without end; once the
+// caller reads, every byte arrives once and in order, 0xFF doubled, the
+// last of them with no further write to push them.
+TEST_F(SerialStreamTest, LargeTextsGoStraightToTheLineInOrder) {
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  ASSERT_EQ(ComOpenStream(1, in[0], out[1], 1), 0);
+  std::vector<std::string> texts;  // large ones, then small and large by turns
+  std::string expected;
+  for (int k = 0; k < 150; ++k) {
+    if (k >= 20) texts.push_back("line " + std::to_string(k) + "\r\n");
+    std::string large(20000 + 997 * (k % 7), static_cast<char>('a' + k % 26));
+    if (k % 3 == 0) large[static_cast<size_t>(k) * 31 % large.size()] = '\xFF';
+    texts.push_back(large);
+  }
+  for (const std::string& text : texts) {
+    for (char c : text) expected.append(c == '\xFF' ? 2 : 1, c);
+  }
+  auto send = [](const std::string& text) {
+    return text.size() < 1000 ? ComWrite(1, text) : ComSend(1, text.data(), text.size());
+  };
+  size_t at = 0;
+  while (at < texts.size() && send(texts[at]) == 0) ++at;
+  EXPECT_LT(at, 10u);  // refused once the pipe and the line's queue hold a little
+
+  std::string got;
+  std::thread caller([&] { got = FarEndReads(out[0], expected.size()); });
+  for (; at < texts.size(); ++at) {
+    while (send(texts[at]) == -8) ComWaitRoom(1, 1000, 1);
+  }
+  caller.join();
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);
+  ComRemoveDriver();
   for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
 }
 
