@@ -33,30 +33,29 @@ bool RemoteMode() { return gDoor.BaudRate != 1; }
 // ordinary characters and colour sequences, in order. They are written in
 // place into a buffer made large enough for most texts at the start (a
 // line of a display file takes nine pieces or more: an append for each
-// would cost more than the bytes), which is cut to what was written before
-// it is sent. The buffer of the last one is kept for the next (a text
-// shown from inside a macro of another finds none and makes its own).
+// would cost more than the bytes), and the part written is sent. The
+// buffer is kept, at its largest size, for the next text; a text shown
+// from inside a macro of another makes its own.
 std::string gSpareBytes;
+int gRemoteTexts = 0;  // RemoteTexts alive: the first one has gSpareBytes
 
 struct RemoteText {
-  std::string bytes;  // [0, size) written, the rest room
+  std::string own;
+  std::string& bytes;  // [0, size) written, the rest room
   size_t size = 0;
   const bool on = RemoteMode();  // nothing is kept in local mode
 
-  explicit RemoteText(size_t room) {
-    bytes.swap(gSpareBytes);
-    if (on) bytes.resize(room);
+  explicit RemoteText(size_t room) : bytes(gRemoteTexts++ == 0 ? gSpareBytes : own) {
+    if (on && bytes.size() < room) bytes.resize(room);
   }
-  ~RemoteText() {
-    bytes.clear();
-    if (bytes.capacity() > gSpareBytes.capacity()) bytes.swap(gSpareBytes);
-  }
+  ~RemoteText() { --gRemoteTexts; }
+  RemoteText(const RemoteText&) = delete;
+  RemoteText& operator=(const RemoteText&) = delete;
   void Characters(std::string_view run) { Put(run); }
   void Sequence(std::string_view sequence) { Put(sequence); }
   void Send() {
     if (size == 0) return;
-    bytes.resize(size);
-    RemoteWrite(bytes);
+    RemoteWrite(std::string_view(bytes.data(), size));
     size = 0;
   }
 

@@ -186,16 +186,16 @@ void RemoteWaiting(int& count) {
   ComInCount(gDoor.ComPort, count);
 }
 
-void RemoteWrite(const std::string& cp437) {
+void RemoteWrite(std::string_view cp437) {
   if (!RemoteMode()) gGathered.bytes.clear();  // a line given up takes nothing more
   if (!RemoteMode() || cp437.empty()) return;
   if (gGathered.on) {
-    gGathered.bytes += cp437;
+    gGathered.bytes.append(cp437);
     if (gGathered.bytes.size() >= GatherLimit()) RemoteFlush();
     return;
   }
   RemoteFlush();
-  Send(cp437);
+  Send(std::string(cp437));
 }
 
 void GatherRemote(bool on) { gGathered.on = on; }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -21,7 +22,7 @@ void RemoteKey(std::string& key);
 void RemoteWaiting(int& count);
 // Queues text for the caller, waiting for room in the transmit ring (and
 // giving the line up if the carrier goes while it waits).
-void RemoteWrite(const std::string& text);
+void RemoteWrite(std::string_view text);
 // While gathering is on (a display file being shown), RemoteWrite keeps
 // the caller's bytes and hands them to the driver in pieces of 64 KB on a
 // socket the board handed over, of 4 KB on standard input and output, and
