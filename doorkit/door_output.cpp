@@ -41,12 +41,15 @@ int gRemoteTexts = 0;  // RemoteTexts alive: the first one has gSpareBytes
 
 struct RemoteText {
   std::string own;
-  std::string& bytes;  // [0, size) written, the rest room
-  size_t size = 0;
+  std::string& bytes;  // written up to at, room up to room
+  char* at;
+  char* room;
   const bool on = RemoteMode();  // nothing is kept in local mode
 
-  explicit RemoteText(size_t room) : bytes(gRemoteTexts++ == 0 ? gSpareBytes : own) {
-    if (on && bytes.size() < room) bytes.resize(room);
+  explicit RemoteText(size_t size) : bytes(gRemoteTexts++ == 0 ? gSpareBytes : own) {
+    if (on && bytes.size() < size) bytes.resize(size);
+    at = bytes.data();
+    room = on ? at + bytes.size() : at;  // in local mode every piece is refused
   }
   ~RemoteText() { --gRemoteTexts; }
   RemoteText(const RemoteText&) = delete;
@@ -54,17 +57,26 @@ struct RemoteText {
   void Characters(std::string_view run) { Put(run); }
   void Sequence(std::string_view sequence) { Put(sequence); }
   void Send() {
-    if (size == 0) return;
-    RemoteWrite(std::string_view(bytes.data(), size));
-    size = 0;
+    if (at == bytes.data()) return;
+    RemoteWrite(std::string_view(bytes.data(), static_cast<size_t>(at - bytes.data())));
+    at = bytes.data();
   }
 
  private:
   void Put(std::string_view piece) {
-    if (!on || piece.empty()) return;
-    if (size + piece.size() > bytes.size()) bytes.resize(std::max(2 * bytes.size(), size + piece.size()));
-    std::memcpy(bytes.data() + size, piece.data(), piece.size());
-    size += piece.size();
+    if (piece.empty()) return;
+    if (piece.size() > static_cast<size_t>(room - at)) {
+      if (!on) return;
+      Grow(piece.size());
+    }
+    std::memcpy(at, piece.data(), piece.size());
+    at += piece.size();
+  }
+  void Grow(size_t more) {
+    const size_t written = static_cast<size_t>(at - bytes.data());
+    bytes.resize(std::max(2 * bytes.size(), written + more));
+    at = bytes.data() + written;
+    room = bytes.data() + bytes.size();
   }
 };
 
