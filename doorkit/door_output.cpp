@@ -20,6 +20,7 @@
 #include "doorkit/status_line.h"
 #include "driver/local_screen.h"
 #include "platform/platform.h"
+#include "platform/short_copy.h"
 
 namespace kv {
 
@@ -69,7 +70,7 @@ struct RemoteText {
       if (!on) return;
       Grow(piece.size());
     }
-    std::memcpy(at, piece.data(), piece.size());
+    ShortCopy(at, piece.data(), piece.size());
     at += piece.size();
   }
   void Grow(size_t more) {
@@ -86,12 +87,69 @@ void ShowLocal(std::string_view text) {
   if (gTranscript != nullptr && gDoor.Window == 1) gTranscript->append(text);
 }
 
+// The attribute of a colour pair (foreground 16-31 blinks).
+constexpr int LocalAttr(int fg, int bg) {
+  const bool blink = fg > 15;
+  const int f = (blink ? fg - 16 : fg) & 0x0F;
+  const int b = ((bg & 7) + (blink ? 8 : 0)) & 0x0F;
+  return b * 16 + f;
+}
+
+// What one ShowText shows on the local screen: its runs of characters and
+// its colours, written in one call (a display line is four colours and
+// four runs). A run keeps the colour the window has when it comes (an
+// ANSI sequence in the text before it may have changed it). Written before
+// anything else may show, ask or read the screen (a macro, a caller's
+// text), when the runs are full and when the text is done.
+class LocalText {
+ public:
+  LocalText() {}  // the runs are written before they are read
+  ~LocalText() { Write(); }
+  LocalText(const LocalText&) = delete;
+  LocalText& operator=(const LocalText&) = delete;
+
+  void Colour(int attr) {
+    if (count_ > 0 && runs_[count_ - 1].text.empty()) {
+      runs_[count_ - 1].attr = attr;  // a colour nothing was shown in
+    } else {
+      Push({}, attr);
+    }
+  }
+  // The run must stay as it is until the next Write.
+  void Characters(std::string_view run) {
+    if (run.empty()) return;
+    if (count_ > 0 && runs_[count_ - 1].text.empty()) {
+      runs_[count_ - 1].text = run;  // in the colour just set
+    } else {
+      Push(run, kWinAttrAsIs);
+    }
+  }
+  void Write() {
+    if (count_ == 0) return;
+    WinWriteRuns(gDoor.Window, runs_, count_);
+    if (gTranscript != nullptr && gDoor.Window == 1) {
+      for (size_t i = 0; i < count_; ++i) gTranscript->append(runs_[i].text);
+    }
+    count_ = 0;
+  }
+
+ private:
+  void Push(std::string_view text, int attr) {
+    if (count_ == kRuns) Write();
+    runs_[count_++] = WinRun{text, attr};
+  }
+  static constexpr size_t kRuns = 16;
+  union {
+    WinRun runs_[kRuns];
+  };
+  size_t count_ = 0;
+};
+
 // Shows a run of ordinary characters on the local screen and queues it for
 // the caller (no carrier test).
-void SendCharacters(std::string_view run, RemoteText& remote) {
-  if (run.empty()) return;
+void SendCharacters(std::string_view run, RemoteText& remote, LocalText& local) {
   remote.Characters(run);
-  ShowLocal(run);
+  local.Characters(run);
 }
 
 // The caller's sequence ESC [ bold ; fg ; bg m for a colour pair, with ";5"
@@ -161,12 +219,11 @@ std::string_view ColourSequence(int fg, int bg, bool resetFirst) {
   return {e.bytes, e.size};
 }
 
-// Makes a colour pair current, locally and for the caller, and gives the
-// caller's sequence for it (nothing for a caller without ANSI).
+// Makes a colour pair current for the caller and gives the caller's
+// sequence for it (nothing for a caller without ANSI).
 // A bold colour's sequence starts with 1 and so keeps the terminal
 // blinking: after a blinking colour the attributes are reset first.
-std::string_view NoteColour(int fg, int bg) {
-  SetLocalColour(fg, bg);
+std::string_view CallerColour(int fg, int bg) {
   std::string_view sequence;
   if (gDoor.AnsiOn != 0) {
     const bool bold = fg <= 15 && (fg & 0x0F) > 7;
@@ -176,6 +233,12 @@ std::string_view NoteColour(int fg, int bg) {
   gDoor.CurrentFg = fg;
   gDoor.CurrentBg = bg;
   return sequence;
+}
+
+// The same, the pair made current on the local screen too.
+std::string_view NoteColour(int fg, int bg) {
+  SetLocalColour(fg, bg);
+  return CallerColour(fg, bg);
 }
 
 // Puts the centring spaces in front of text and clears CentreColumn.
@@ -189,7 +252,7 @@ void ApplyCentring(std::string& text) {
 // Acts on one code of a shown text other than a colour (ShowTextAndEnd
 // does those, the most of them, itself): a blink, inverse or normal code,
 // or a macro.
-void ShowCode(const AtPiece& piece, RemoteText& remote) {
+void ShowCode(const AtPiece& piece, RemoteText& remote, LocalText& local) {
   // Blink, inverse and normal go to ANSI callers only (not to AVATAR
   // ones); the local colour changes whatever the caller has.
   const bool ansi = gDoor.AnsiOn == 1;
@@ -197,22 +260,23 @@ void ShowCode(const AtPiece& piece, RemoteText& remote) {
     case AtKind::kBlink:
       if (ansi) remote.Sequence("\x1b[5m");
       if (ansi) gDoor.BlinkSent = 1;
-      SetLocalColour(gDoor.CurrentFg + 16, gDoor.CurrentBg);
+      local.Colour(LocalAttr(gDoor.CurrentFg + 16, gDoor.CurrentBg));
       break;
     case AtKind::kInverse:
       if (ansi) remote.Sequence("\x1b[7m");
-      SetLocalColour(gDoor.CurrentBg, gDoor.CurrentFg & 7);
+      local.Colour(LocalAttr(gDoor.CurrentBg, gDoor.CurrentFg & 7));
       break;
     case AtKind::kNormal:
       if (ansi) remote.Sequence("\x1b[0m");
       if (ansi) gDoor.BlinkSent = 0;
-      SetLocalColour(gDoor.CurrentFg, gDoor.CurrentBg);
+      local.Colour(LocalAttr(gDoor.CurrentFg, gDoor.CurrentBg));
       break;
     case AtKind::kMacro: {
       // A macro may print, ask or clear the screen itself: what came
-      // before it goes to the caller first. It may also bring a caller's
+      // before it goes to both screens first. It may also bring a caller's
       // field (a name, a city): its control bytes are made harmless too.
       remote.Send();
+      local.Write();
       const std::string expansion = HarmlessText(MacroText(std::string(piece.text)));
       SendRemote(expansion);
       ShowLocal(expansion);
@@ -237,12 +301,7 @@ void LocalWrite(const std::string& text, int lineEnd) {
   if (lineEnd == 1) ShowLocal("\r\n");
 }
 
-void SetLocalColour(int fg, int bg) {
-  bool blink = fg > 15;
-  int f = (blink ? fg - 16 : fg) & 0x0F;
-  int b = ((bg & 7) + (blink ? 8 : 0)) & 0x0F;
-  WinSetAttr(gDoor.Window, b * 16 + f);
-}
+void SetLocalColour(int fg, int bg) { WinSetAttr(gDoor.Window, LocalAttr(fg, bg)); }
 
 void LocalLocate(int row, int column) { WinLocate(gDoor.Window, row, column); }
 
@@ -282,28 +341,35 @@ size_t ShowTextAndEnd(std::string_view text, bool line) {
     StatusLine();
   }
   RemoteText remote(text.size() + text.size() / 2 + 16);  // room for the colour sequences
+  LocalText local;
   AtCodeReader reader(text);
   AtPiece piece;
   while (reader.Next(piece)) {
     if (piece.kind == AtKind::kText) {
-      SendCharacters(piece.text, remote);  // the run up to the next code, in one piece
+      SendCharacters(piece.text, remote, local);  // the run up to the next code, in one piece
     } else if (piece.kind == AtKind::kColour) {
-      remote.Sequence(NoteColour(piece.fg, piece.bg));
+      local.Colour(LocalAttr(piece.fg, piece.bg));
+      remote.Sequence(CallerColour(piece.fg, piece.bg));
     } else if (piece.kind == AtKind::kCallerText) {
       // A caller's own text: shown as it reads, nothing in it interpreted.
-      SendCharacters(HarmlessText(std::string(piece.text)), remote);
+      local.Write();
+      const std::string harmless = HarmlessText(std::string(piece.text));
+      remote.Characters(harmless);
+      if (!harmless.empty()) ShowLocal(harmless);
     } else if (line && piece.kind == AtKind::kMacro && IsPauseMacro(piece.text)) {
       remote.Send();
+      local.Write();
       return piece.begin;
     } else {
-      ShowCode(piece, remote);
+      ShowCode(piece, remote, local);
     }
   }
   if (line) {
     remote.Sequence(kLineEnd);
-    ShowLocal(kLineEnd);
+    local.Characters(kLineEnd);
     CountLineEndUncounted();
   }
+  local.Write();
   remote.Send();
   return std::string_view::npos;
 }

@@ -13,6 +13,7 @@
 
 #include "driver/ansi_interpreter.h"
 #include "platform/platform.h"
+#include "platform/short_copy.h"
 #include "platform/video.h"
 
 namespace kv {
@@ -48,8 +49,15 @@ Window gWindows[2];
 // white) as PC colours.
 constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// The window for a number, or the status that refuses it.
-Window* Lookup(int window, int& status) {
+// Writes the lines held back (below) into the page.
+void Settle();
+bool gHolding = false;  // lines are held back
+
+// The window for a number, or the status that refuses it; what is held
+// back is written in first, as the window is to be used, unless only its
+// cursor or attribute is read (both are up to date while lines are held).
+Window* Lookup(int window, int& status, bool settle = true) {
+  if (settle && gHolding) Settle();
   if (window < 1 || window > 2) {
     status = kBadWindow;
     return nullptr;
@@ -63,13 +71,13 @@ Window* Lookup(int window, int& status) {
   return &w;
 }
 
-VideoCell& Cell(int row, int col) { return gVideo.Row(row)[col]; }
+VideoCell& Cell(int row, int col) { return gVideo.StoredRow(row)[col]; }
 
 static_assert(sizeof(VideoCell) == 2 && offsetof(VideoCell, attr) == 1, "a cell is its character, then attribute");
 
 // Blanks the row from fromCol to the window's right edge, in its attribute.
 void BlankRow(const Window& w, int row, int fromCol) {
-  VideoCell* cell = gVideo.Row(row) + fromCol;
+  VideoCell* cell = gVideo.StoredRow(row) + fromCol;
   const int count = w.right + 1 - fromCol;
   int c = 0;
 #if defined(__SSE2__)
@@ -374,14 +382,147 @@ const uint8_t* FillCells(const uint8_t* p, const uint8_t* stop, uint8_t attr, Vi
   return p + i;
 }
 
+// What WinWrite does with a text, for WinWrite and WinWriteRuns.
+[[gnu::always_inline]] inline void WriteText(Window& w, const uint8_t* p, const uint8_t* end) {
+  while (p < end) {
+    // Printable bytes outside a sequence, the bulk of any text, go
+    // straight to the cells; control bytes and sequences take the long way.
+    if (!w.ansi || w.parser.state == AnsiParser::kNormal) {
+      while (p < end && *p >= 32) {
+        // The cells before the right edge are filled in a row; the one at
+        // the edge is stored as any other, so that the line wraps.
+        const uint8_t* stop = p + std::min<ptrdiff_t>(w.right - w.col, end - p);
+        VideoCell* cell = &Cell(w.row, w.col);
+        const uint8_t* from = p;
+        p = FillCells(p, stop, w.attr, cell);
+        w.col += static_cast<int>(p - from);
+        if (p < end && *p >= 32) Store(w, *p++);
+      }
+      if (p == end) break;
+      // A line end, at the end of nearly every line shown, in one step.
+      if (*p == '\r' && end - p >= 2 && p[1] == '\n') {
+        NewLine(w);
+        p += 2;
+        continue;
+      }
+    }
+    WriteByte(w, *p++);
+  }
+}
+
 void PlaceHardwareCursor(const Window& w) {
   gVideo.cursorRow = w.row;
   gVideo.cursorCol = w.col;
 }
 
+// Lines held back from the page. A display sends line after line to the
+// bottom row of a window, and each line scrolls it: of all those lines
+// only the last ones, as many as the window has rows, can still be seen
+// when anyone looks. So a plain line (printable bytes, fewer than the
+// window is wide, then CR LF) that starts at the left end of the bottom
+// row outside an ANSI sequence is kept here instead of being written, to
+// be written when the page is read (VideoPage::Row) or the window driver
+// is used for anything else. Once the window's height of lines is held,
+// each new one takes the place of the oldest: the lines after it scroll
+// away every row the oldest would have written, and the blank rows they
+// scroll in take the colour their own runs leave, so the page comes out
+// cell for cell as if every line had been written.
+constexpr size_t kHeldRuns = 16;
+
+struct HeldLine {
+  uint8_t runs = 0;
+  uint8_t ends[kHeldRuns];   // where each run ends in bytes
+  uint8_t attrs[kHeldRuns];  // and its attribute
+  uint8_t bytes[kScreenCols + 1];  // at most 79 printable bytes, CR LF
+};
+
+// A ring of one line more than the window has rows: a line is made up in
+// the free place, so that one that cannot be held leaves those held as
+// they were.
+struct HeldLines {
+  Window* window = nullptr;
+  int first = 0;  // the oldest line's place
+  int count = 0;
+  HeldLine lines[kScreenRows + 1];
+};
+
+HeldLines gHeld;
+
+// True when none of the n bytes is below 32.
+bool Printable(const uint8_t* p, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  if (n >= 16) {
+    for (int at = 0;; at += 16) {
+      const int pos = std::min(at, n - 16);
+      if (ControlBytes<16>(LoadBytes<16>(p + pos)) != 0) return false;
+      if (pos == n - 16) return true;
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    if (p[i] < 32) return false;
+  }
+  return true;
+}
+
+// Keeps the runs back when they are a plain line at the bottom row's left
+// end of the window; false when they must be written now.
+bool Hold(Window& w, const WinRun* runs, size_t count) {
+  if (count == 0 || count > kHeldRuns || w.row != w.bottom || w.col != w.left) return false;
+  if (w.ansi && w.parser.state != AnsiParser::kNormal) return false;
+  const int height = w.bottom - w.top + 1;
+  const int most = w.right - w.left + 2;  // fewer printable bytes than the width, CR LF
+  HeldLine& line = gHeld.lines[(gHeld.first + gHeld.count) % (height + 1)];
+  int size = 0;
+  uint8_t attr = w.attr;  // a plain line changes it only by its runs' own
+  for (size_t i = 0; i < count; ++i) {
+    const int n = static_cast<int>(runs[i].text.size());
+    if (n > most - size) return false;
+    ShortCopy(line.bytes + size, runs[i].text.data(), static_cast<size_t>(n));
+    size += n;
+    if (runs[i].attr != kWinAttrAsIs) attr = static_cast<uint8_t>(runs[i].attr & 0xFF);
+    line.ends[i] = static_cast<uint8_t>(size);
+    line.attrs[i] = attr;
+  }
+  if (size < 2 || line.bytes[size - 2] != '\r' || line.bytes[size - 1] != '\n') return false;
+  if (!Printable(line.bytes, size - 2)) return false;
+  line.runs = static_cast<uint8_t>(count);
+  w.attr = line.attrs[count - 1];  // as writing it would leave it
+  if (gHeld.count < height) {
+    ++gHeld.count;
+  } else {
+    gHeld.first = (gHeld.first + 1) % (height + 1);
+  }
+  gHeld.window = &w;
+  if (!gHolding) {
+    gHolding = true;
+    gVideoSettle = Settle;
+  }
+  return true;
+}
+
+void Settle() {
+  gHolding = false;
+  gVideoSettle = nullptr;
+  Window& w = *gHeld.window;
+  const int height = w.bottom - w.top + 1;
+  for (int k = 0; k < gHeld.count; ++k) {
+    const HeldLine& line = gHeld.lines[(gHeld.first + k) % (height + 1)];
+    int begin = 0;
+    for (int i = 0; i < line.runs; ++i) {
+      w.attr = line.attrs[i];
+      WriteText(w, line.bytes + begin, line.bytes + line.ends[i]);
+      begin = line.ends[i];
+    }
+  }
+  gHeld.first = gHeld.count = 0;
+}
+
 }  // namespace
 
 int WinDefine(int window, int page, int top, int left, int bottom, int right) {
+  if (gHolding) Settle();
   if (window < 1 || window > 2) return kBadWindow;
   if (page < 0 || page > kMaxPage) return kBadPage;
   Window& w = gWindows[window - 1];
@@ -411,24 +552,23 @@ int WinWrite(int window, std::string_view text) {
   Window* w = Lookup(window, status);
   if (!w) return status;
   const auto* p = reinterpret_cast<const uint8_t*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    // Printable bytes outside a sequence, the bulk of any text, go
-    // straight to the cells; control bytes and sequences take the long way.
-    if (!w->ansi || w->parser.state == AnsiParser::kNormal) {
-      while (p < end && *p >= 32) {
-        // The cells before the right edge are filled in a row; the one at
-        // the edge is stored as any other, so that the line wraps.
-        const uint8_t* stop = p + std::min<ptrdiff_t>(w->right - w->col, end - p);
-        VideoCell* cell = &Cell(w->row, w->col);
-        const uint8_t* from = p;
-        p = FillCells(p, stop, w->attr, cell);
-        w->col += static_cast<int>(p - from);
-        if (p < end && *p >= 32) Store(*w, *p++);
-      }
-      if (p == end) break;
-    }
-    WriteByte(*w, *p++);
+  WriteText(*w, p, p + text.size());
+  PlaceHardwareCursor(*w);
+  return 0;
+}
+
+int WinWriteRuns(int window, const WinRun* runs, size_t count) {
+  if (window < 1 || window > 2) return kBadWindow;
+  Window* w = &gWindows[window - 1];
+  if (!w->defined) return kUndefined;
+  if (gHolding && gHeld.window != w) Settle();
+  PlaceHardwareCursor(*w);
+  if (Hold(*w, runs, count)) return 0;
+  if (gHolding) Settle();
+  for (const WinRun* run = runs; run != runs + count; ++run) {
+    if (run->attr != kWinAttrAsIs) w->attr = static_cast<uint8_t>(run->attr & 0xFF);
+    const auto* p = reinterpret_cast<const uint8_t*>(run->text.data());
+    WriteText(*w, p, p + run->text.size());
   }
   PlaceHardwareCursor(*w);
   return 0;
@@ -446,7 +586,7 @@ int WinLocate(int window, int row, int column) {
 
 int WinGetCursor(int window, int& row, int& column) {
   int status;
-  Window* w = Lookup(window, status);
+  Window* w = Lookup(window, status, false);
   if (!w) return status;
   row = w->row + 1;
   column = w->col + 1;
@@ -463,7 +603,7 @@ int WinSetAttr(int window, int attribute) {
 
 int WinGetAttr(int window, int& attribute) {
   int status;
-  Window* w = Lookup(window, status);
+  Window* w = Lookup(window, status, false);
   if (!w) return status;
   attribute = w->attr;
   return 0;
@@ -480,6 +620,7 @@ int WinClear(int window) {
 void WinShowCursor(bool visible) { gVideo.cursorVisible = visible; }
 
 void WinReset() {
+  if (gHolding) Settle();
   for (Window& w : gWindows) w = Window{};
 }
 

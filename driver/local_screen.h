@@ -10,6 +10,7 @@
 // Rows and columns are 1-based screen positions.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,17 @@ int WinAnsiOn(int window);
 // other bytes are stored (or taken by the ANSI interpreter); the window
 // scrolls on its own. Moves the hardware cursor to the window cursor.
 int WinWrite(int window, std::string_view text);
+// A piece of text and the attribute it is written in (kWinAttrAsIs: the
+// window's, as the text before it left it).
+constexpr int kWinAttrAsIs = -1;
+struct WinRun {
+  std::string_view text;
+  int attr = kWinAttrAsIs;
+};
+// For each run in order, what WinSetAttr with its attribute (unless it is
+// kWinAttrAsIs) and then WinWrite with its text do: a line of several
+// colours in one call.
+int WinWriteRuns(int window, const WinRun* runs, size_t count);
 // Moves the cursor, each coordinate clamped into the window.
 int WinLocate(int window, int row, int column);
 // The window's cursor as a screen row and column.

@@ -6,6 +6,7 @@
 
 namespace kv {
 
+void (*gVideoSettle)() = nullptr;
 VideoPage gVideo;
 
 namespace {
@@ -57,7 +58,10 @@ constexpr char32_t kCp437[256] = {
 
 }  // namespace
 
-void VideoReset() { gVideo = VideoPage{}; }
+void VideoReset() {
+  if (gVideoSettle != nullptr) gVideoSettle();
+  gVideo = VideoPage{};
+}
 
 void VideoRotateUp(int top, int bottom) {
   if (top >= bottom) return;

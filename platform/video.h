@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace kv {
@@ -26,6 +27,11 @@ using VideoRow = VideoCell[kScreenCols];
 // rows through Row.
 static_assert(kScreenRows == 25, "the rows' first order below names every row");
 
+// While the window driver holds lines back from the page (local_screen.h),
+// this writes them in; nullptr when the page is up to date. Row calls it
+// first, so that every reader of the page sees every line written.
+extern void (*gVideoSettle)();
+
 struct VideoPage {
   VideoRow slots[kScreenRows];
   uint8_t order[kScreenRows] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
@@ -34,14 +40,37 @@ struct VideoPage {
   int cursorCol = 0;  // 0-based
   bool cursorVisible = true;
 
-  // The cells of a 0-based screen row.
-  VideoRow& Row(int row) { return slots[order[row]]; }
-  const VideoRow& Row(int row) const { return slots[order[row]]; }
+  VideoPage() = default;
+  // A copy holds every line written, held back or not.
+  VideoPage(const VideoPage& other) { *this = other; }
+  VideoPage& operator=(const VideoPage& other) {
+    if (gVideoSettle != nullptr) gVideoSettle();
+    std::memcpy(slots, other.slots, sizeof slots);
+    std::memcpy(order, other.order, sizeof order);
+    cursorRow = other.cursorRow;
+    cursorCol = other.cursorCol;
+    cursorVisible = other.cursorVisible;
+    return *this;
+  }
+
+  // The cells of a 0-based screen row, every line written in.
+  VideoRow& Row(int row) {
+    if (gVideoSettle != nullptr) [[unlikely]] gVideoSettle();
+    return slots[order[row]];
+  }
+  const VideoRow& Row(int row) const {
+    if (gVideoSettle != nullptr) [[unlikely]] gVideoSettle();
+    return slots[order[row]];
+  }
+  // The cells as they stand, for the window driver, which writes in what
+  // it holds back itself.
+  VideoRow& StoredRow(int row) { return slots[order[row]]; }
 };
 
 extern VideoPage gVideo;
 
-// Blanks the page in attribute 07h and homes the cursor.
+// Blanks the page in attribute 07h and homes the cursor (what was held
+// back is written in first, then blanked with the rest).
 void VideoReset();
 // Moves screen rows top+1..bottom (0-based) up one: the row that was at the
 // top comes out at the bottom, its cells as they were, for the caller to

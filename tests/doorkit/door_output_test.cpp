@@ -74,6 +74,22 @@ TEST_F(DoorOutputTest, DoorPrintWithKeepColourChangesNothing) {
   EXPECT_EQ(AttrAt(1, 2), 0x0C);
 }
 
+// The local screen shows each character of a text in the colour it has
+// when it comes: from a colour code, from a raw ANSI sequence in the text
+// (which the local screen follows too), or as the window had it before.
+TEST_F(DoorOutputTest, EachCharacterShowsInTheColourItComesIn) {
+  SetLocalColour(3, 0);
+  ShowText("a@X0Eb\x1b[0mc@X1Cd\x1b[1;32me@Xnf");
+  ShowLine("g\x1b[34mh");
+  ShowLine("i");
+  // Normal is the last colour code's colour.
+  const int want[] = {0x03, 0x0E, 0x07, 0x1C, 0x1A, 0x1C};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(AttrAt(1, 1 + i), want[i]) << "column " << i + 1;
+  EXPECT_EQ(AttrAt(1, 7), 0x1C);  // the line after in the colour the first left
+  EXPECT_EQ(AttrAt(1, 8), 0x19);
+  EXPECT_EQ(AttrAt(2, 1), 0x19);
+}
+
 TEST_F(DoorOutputTest, NewLinesCountsAndWrapsTheLineCount) {
   NewLines(0);
   EXPECT_EQ(gDoor.LineCount, 0);

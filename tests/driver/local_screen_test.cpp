@@ -466,5 +466,100 @@ TEST_F(LocalScreenTest, RandomBytesStayInsideTheWindow) {
   }
 }
 
+// A display's lines written as runs (which the driver may hold back from
+// the page until it is read) leave the page, the cursors and the colours
+// exactly as the same runs written one call at a time. Lines of every
+// kind, mixed with the status window's writes, moves of the cursor, clears
+// and reads of the page, in a window as wide as the screen and in one that
+// is not.
+TEST_F(LocalScreenTest, LinesWrittenAsRunsLeaveThePageAsWritesOneByOne) {
+  struct Box {
+    int top, left, bottom, right;
+  } boxes[] = {{1, 1, 23, 80}, {3, 5, 9, 40}, {7, 1, 7, 80}};
+  const std::string favoured = "abc xyz 0123456789@\xc4\xb3";
+  const std::string odd = "\t\b\x1b[1;33m\x1b[2J\r\n\x07\x0c\x1b[5A";
+  for (const Box& box : boxes) {
+    SCOPED_TRACE(box.left + box.right);
+    // What each way leaves at every check: cells of every row, the
+    // hardware cursor, window 1's cursor and attribute.
+    auto run = [&](bool asRuns) -> std::vector<std::string> {
+      SetUp();
+      WinDefine(1, 0, box.top, box.left, box.bottom, box.right);
+      WinAnsiOn(1);
+      std::mt19937 rng(20261231);
+      std::vector<std::string> seen;
+      const int width = box.right - box.left + 1;
+      for (int step = 0; step < 3000; ++step) {
+        const auto kind = rng() % 20;
+        if (kind < 15) {
+          // A line: runs of printable bytes in their colours, about as
+          // long as the window is wide, a line end after most.
+          std::vector<std::string> texts;
+          std::vector<int> attrs;
+          const int runs = 1 + static_cast<int>(rng() % 5);
+          const int goal = width - 3 + static_cast<int>(rng() % 5);
+          int length = 0;
+          for (int i = 0; i < runs; ++i) {
+            std::string text;
+            const int n = i + 1 == runs ? std::max(0, goal - length) : static_cast<int>(rng() % (width / 2));
+            for (int k = 0; k < n; ++k) text.push_back(favoured[rng() % favoured.size()]);
+            if (rng() % 40 == 0) text.insert(text.size() / 2, 1, odd[rng() % odd.size()]);
+            length += n;
+            texts.push_back(text);
+            attrs.push_back(static_cast<int>(rng() % 256));
+          }
+          if (rng() % 8 != 0) texts.back() += "\r\n";
+          if (asRuns) {
+            std::vector<WinRun> pieces;
+            for (size_t i = 0; i < texts.size(); ++i) pieces.push_back(WinRun{texts[i], attrs[i]});
+            EXPECT_EQ(WinWriteRuns(1, pieces.data(), pieces.size()), 0);
+          } else {
+            for (size_t i = 0; i < texts.size(); ++i) {
+              WinSetAttr(1, attrs[i]);
+              EXPECT_EQ(WinWrite(1, texts[i]), 0);
+            }
+          }
+        } else if (kind == 15) {
+          WinWrite(2, "\r status " + std::to_string(step));
+        } else if (kind == 16) {
+          WinLocate(1, 1 + static_cast<int>(rng() % 25), 1 + static_cast<int>(rng() % 80));
+        } else if (kind == 17 && rng() % 10 == 0) {
+          WinClear(1);
+        } else if (kind == 18) {
+          WinSetAttr(1, static_cast<int>(rng() % 256));
+        } else {
+          seen.push_back(VideoRowText(static_cast<int>(rng() % kScreenRows)));
+        }
+        Cursor c = WindowCursor(1);
+        seen.push_back(std::to_string(c.row) + "," + std::to_string(c.col) + "," + std::to_string(WindowAttr(1)) +
+                       "," + std::to_string(gVideo.cursorRow) + "," + std::to_string(gVideo.cursorCol));
+        if (step % 97 == 0 || step == 2999) {
+          std::string cells;
+          for (int r = 0; r < kScreenRows; ++r) {
+            cells.append(reinterpret_cast<const char*>(gVideo.Row(r)), sizeof(VideoRow));
+          }
+          seen.push_back(cells);
+        }
+      }
+      return seen;
+    };
+    const std::vector<std::string> oneByOne = run(false);
+    const std::vector<std::string> asRuns = run(true);
+    ASSERT_EQ(oneByOne.size(), asRuns.size());
+    for (size_t i = 0; i < oneByOne.size(); ++i) ASSERT_EQ(oneByOne[i], asRuns[i]) << "check " << i;
+  }
+}
+
+// A copy of the page, taken while lines are held back, holds them.
+TEST_F(LocalScreenTest, ACopyOfThePageHoldsTheLinesHeldBack) {
+  WinLocate(1, 23, 1);
+  const WinRun line[] = {{"held", 0x1E}, {"\r\n", 0x1E}};
+  ASSERT_EQ(WinWriteRuns(1, line, 2), 0);
+  const VideoPage copy = gVideo;
+  EXPECT_EQ(copy.slots[copy.order[21]][0].ch, 'h');
+  EXPECT_EQ(copy.slots[copy.order[21]][0].attr, 0x1E);
+  EXPECT_EQ(Row(22), "held");
+}
+
 }  // namespace
 }  // namespace kv
