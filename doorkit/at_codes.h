@@ -15,6 +15,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "doorkit/caller_text.h"
 
 namespace kv {
@@ -50,10 +54,6 @@ class AtCodeReader {
   void NextOther(AtPiece& piece);
   std::string_view text_;
   size_t at_ = 0;
-  // Where the next caller's text begins, found once and again only when
-  // passed: ordinary text then ends with one search for "@".
-  size_t callerAt_ = 0;
-  bool callerFound_ = false;
 };
 
 inline bool AtCodeReader::Next(AtPiece& piece) {
@@ -103,17 +103,40 @@ inline void AtCodeReader::NextXCode(AtPiece& piece) {
   }
 }
 
+namespace at_codes {
+
+// Where the first "@" or kCallerTextStart at or after from lies in s[0, n),
+// or n. Ordinary text runs to there; a display line's runs are a few bytes
+// to a few dozen, which 16 at a time are found in a step or two.
+inline size_t CodeOrCallerText(const char* s, size_t from, size_t n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const __m128i at = _mm_set1_epi8('@');
+    const __m128i mark = _mm_set1_epi8(kCallerTextStart);
+    for (size_t i = from; i < n; i += 16) {
+      // The last piece is the text's last 16 bytes, those before i masked off.
+      const size_t load = std::min(i, n - 16);
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + load));
+      auto hits = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, at), _mm_cmpeq_epi8(bytes, mark))));
+      hits &= ~0u << (i - load);
+      if (hits != 0) return load + static_cast<size_t>(__builtin_ctz(hits));
+    }
+    return n;
+  }
+#endif
+  size_t i = from;
+  while (i < n && s[i] != '@' && s[i] != kCallerTextStart) ++i;
+  return i;
+}
+
+}  // namespace at_codes
+
+// Ordinary text ends at the next code or caller's text.
 inline void AtCodeReader::NextText(AtPiece& piece) {
   const char* s = text_.data();
   const size_t i = at_;
-  if (!callerFound_ || callerAt_ < i) {
-    const void* found = std::memchr(s + i, kCallerTextStart, text_.size() - i);
-    callerAt_ = found == nullptr ? text_.size() : static_cast<size_t>(static_cast<const char*>(found) - s);
-    callerFound_ = true;
-  }
-  // Ordinary text ends at the next code or caller's text.
-  const void* code = std::memchr(s + i + 1, '@', callerAt_ - i - 1);
-  const size_t stop = code == nullptr ? callerAt_ : static_cast<size_t>(static_cast<const char*>(code) - s);
+  const size_t stop = at_codes::CodeOrCallerText(s, i + 1, text_.size());
   piece.kind = AtKind::kText;
   piece.text = {s + i, stop - i};
   at_ = stop;
