@@ -65,5 +65,24 @@ TEST(AtCodesTest, TextsReadIntoPieces) {
   for (const Case& c : cases) EXPECT_EQ(Pieces(c.text), c.pieces) << c.text;
 }
 
+// Ordinary text ends exactly at a code or a caller's text wherever it lies
+// in a long text: first, in the middle of a 16-byte step, on its edge, in
+// the last bytes.
+TEST(AtCodesTest, OrdinaryTextEndsAtTheFirstCodeAnywhere) {
+  const std::string mark(1, kCallerTextStart);
+  for (size_t length : {15, 16, 17, 33, 47}) {
+    for (size_t at = 0; at + 1 < length; ++at) {
+      const std::string before(at, 'a');
+      const std::string after(length - at - 1, 'b');
+      std::string colour = before + "@X12" + after;
+      std::string want = (before.empty() ? "" : "T:" + before + " ") + "X1,2";
+      if (!after.empty()) want += " T:" + after;
+      EXPECT_EQ(Pieces(colour), want) << colour;
+      const std::string caller = before + mark + after;
+      EXPECT_EQ(Pieces(caller), (before.empty() ? "" : "T:" + before + " ") + "C:" + after) << caller;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kv
