@@ -5,7 +5,9 @@
 // ("@Xb", "@Xi", "@Xn") and macros between two "@" signs. A doubled "@",
 // and a lone "@" with the character after it, show nothing. The screen
 // (ShowText) and the measuring of a text (PlainText) both read texts
-// through here, so they agree on every code. Owns nothing.
+// through here, so they agree on every code: ShowText reads the two pieces
+// of every display line (ordinary text, a colour code) with the rules of
+// at_codes below, the rest with the reader. Owns nothing.
 #pragma once
 
 #include <algorithm>
@@ -37,44 +39,13 @@ struct AtPiece {
   size_t end = 0;
 };
 
-// Reads the pieces of a text in order; the text must outlive the reader.
-class AtCodeReader {
- public:
-  explicit AtCodeReader(std::string_view text) : text_(text) {}
-  // The next piece; false once the text is used up.
-  bool Next(AtPiece& piece);
-
- private:
-  // Next for what every line of a display file is made of, read where it
-  // is used (inline): a run of ordinary characters and an "@X" code.
-  // NextOther reads the rest: a caller's text, a doubled or lone "@" and a
-  // macro.
-  void NextText(AtPiece& piece);
-  void NextXCode(AtPiece& piece);
-  void NextOther(AtPiece& piece);
-  std::string_view text_;
-  size_t at_ = 0;
-};
-
-inline bool AtCodeReader::Next(AtPiece& piece) {
-  const size_t i = at_;
-  if (i >= text_.size()) return false;
-  piece.begin = i;
-  piece.text = {};
-  piece.bg = piece.fg = 0;
-  const char c = text_[i];
-  if (c != '@' && c != kCallerTextStart) {
-    NextText(piece);
-  } else if (c == '@' && i + 1 < text_.size() && text_[i + 1] == 'X') {
-    NextXCode(piece);
-  } else {
-    NextOther(piece);
-  }
-  piece.end = at_;
-  return true;
-}
-
 namespace at_codes {
+
+// Ordinary text begins at any character but "@" and kCallerTextStart.
+inline bool StartsText(char c) { return c != '@' && c != kCallerTextStart; }
+
+// An "@X" code begins at s[i] (of n bytes).
+inline bool StartsXCode(const char* s, size_t i, size_t n) { return s[i] == '@' && i + 1 < n && s[i + 1] == 'X'; }
 
 // The value of a hexadecimal digit; 0 for any other byte.
 inline constexpr std::array<uint8_t, 256> kHexValue = [] {
@@ -85,25 +56,18 @@ inline constexpr std::array<uint8_t, 256> kHexValue = [] {
   return value;
 }();
 
-}  // namespace at_codes
-
-inline void AtCodeReader::NextXCode(AtPiece& piece) {
-  const size_t n = text_.size();
-  const size_t i = at_;
-  const char third = i + 2 < n ? text_[i + 2] : '\0';
-  if (third == 'b' || third == 'i' || third == 'n') {
-    piece.kind = third == 'b' ? AtKind::kBlink : third == 'i' ? AtKind::kInverse : AtKind::kNormal;
-    at_ = i + 3;
-  } else {
-    // A missing digit counts as 0 (the table's value for the byte 0).
-    piece.kind = AtKind::kColour;
-    piece.bg = at_codes::kHexValue[static_cast<unsigned char>(third)];
-    piece.fg = i + 3 < n ? at_codes::kHexValue[static_cast<unsigned char>(text_[i + 3])] : 0;
-    at_ = std::min(i + 4, n);
-  }
+// For the "@X" at s[i] (of n bytes): true when it is a colour code, with
+// its colours and where it ends; false for the blink, inverse and normal
+// codes.
+inline bool ColourCode(const char* s, size_t i, size_t n, int& bg, int& fg, size_t& end) {
+  const char third = i + 2 < n ? s[i + 2] : '\0';
+  if (third == 'b' || third == 'i' || third == 'n') return false;
+  // A missing digit counts as 0 (the table's value for the byte 0).
+  bg = kHexValue[static_cast<unsigned char>(third)];
+  fg = i + 3 < n ? kHexValue[static_cast<unsigned char>(s[i + 3])] : 0;
+  end = std::min(i + 4, n);
+  return true;
 }
-
-namespace at_codes {
 
 // Where the first "@" or kCallerTextStart at or after from lies in s[0, n),
 // or n. Ordinary text runs to there; a display line's runs are a few bytes
@@ -131,6 +95,54 @@ inline size_t CodeOrCallerText(const char* s, size_t from, size_t n) {
 }
 
 }  // namespace at_codes
+
+// Reads the pieces of a text in order; the text must outlive the reader.
+class AtCodeReader {
+ public:
+  // The reader starts at from: where a piece begins.
+  explicit AtCodeReader(std::string_view text, size_t from = 0) : text_(text), at_(from) {}
+  // The next piece; false once the text is used up.
+  bool Next(AtPiece& piece);
+
+ private:
+  // Next for what every line of a display file is made of, read where it
+  // is used (inline): a run of ordinary characters and an "@X" code.
+  // NextOther reads the rest: a caller's text, a doubled or lone "@" and a
+  // macro.
+  void NextText(AtPiece& piece);
+  void NextXCode(AtPiece& piece);
+  void NextOther(AtPiece& piece);
+  std::string_view text_;
+  size_t at_ = 0;
+};
+
+inline bool AtCodeReader::Next(AtPiece& piece) {
+  const size_t i = at_;
+  if (i >= text_.size()) return false;
+  piece.begin = i;
+  piece.text = {};
+  piece.bg = piece.fg = 0;
+  if (at_codes::StartsText(text_[i])) {
+    NextText(piece);
+  } else if (at_codes::StartsXCode(text_.data(), i, text_.size())) {
+    NextXCode(piece);
+  } else {
+    NextOther(piece);
+  }
+  piece.end = at_;
+  return true;
+}
+
+inline void AtCodeReader::NextXCode(AtPiece& piece) {
+  const size_t i = at_;
+  if (at_codes::ColourCode(text_.data(), i, text_.size(), piece.bg, piece.fg, at_)) {
+    piece.kind = AtKind::kColour;
+  } else {
+    const char third = text_[i + 2];
+    piece.kind = third == 'b' ? AtKind::kBlink : third == 'i' ? AtKind::kInverse : AtKind::kNormal;
+    at_ = i + 3;
+  }
+}
 
 // Ordinary text ends at the next code or caller's text.
 inline void AtCodeReader::NextText(AtPiece& piece) {

@@ -342,15 +342,29 @@ size_t ShowTextAndEnd(std::string_view text, bool line) {
   }
   RemoteText remote(text.size() + text.size() / 2 + 16);  // room for the colour sequences
   LocalText local;
-  AtCodeReader reader(text);
-  AtPiece piece;
-  while (reader.Next(piece)) {
-    if (piece.kind == AtKind::kText) {
-      SendCharacters(piece.text, remote, local);  // the run up to the next code, in one piece
-    } else if (piece.kind == AtKind::kColour) {
-      local.Colour(LocalAttr(piece.fg, piece.bg));
-      remote.Sequence(CallerColour(piece.fg, piece.bg));
-    } else if (piece.kind == AtKind::kCallerText) {
+  const char* s = text.data();
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    // The two pieces every display line is made of, ordinary text and a
+    // colour code, read here by the reader's own rules (at_codes.h); any
+    // other piece by the reader.
+    if (at_codes::StartsText(s[i])) {
+      const size_t stop = at_codes::CodeOrCallerText(s, i + 1, n);
+      SendCharacters({s + i, stop - i}, remote, local);  // the run up to the next code, in one piece
+      i = stop;
+      continue;
+    }
+    int bg = 0, fg = 0;
+    if (at_codes::StartsXCode(s, i, n) && at_codes::ColourCode(s, i, n, bg, fg, i)) {
+      local.Colour(LocalAttr(fg, bg));
+      remote.Sequence(CallerColour(fg, bg));
+      continue;
+    }
+    AtCodeReader reader(text, i);
+    AtPiece piece;
+    reader.Next(piece);
+    i = piece.end;
+    if (piece.kind == AtKind::kCallerText) {
       // A caller's own text: shown as it reads, nothing in it interpreted.
       local.Write();
       const std::string harmless = HarmlessText(std::string(piece.text));
