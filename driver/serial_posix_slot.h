@@ -199,7 +199,10 @@ void SyncReady(PosixSlot& slot);
 // restores the devices and ends the program as the signal would.
 void InstallHangUpSignals();
 void RestoreHangUpSignals();
-// True once such a signal has arrived.
-bool HangUpSignalled();
+// The signal that arrived (0 for none yet), as the handler noted it.
+extern std::atomic<int> gHangUpSignalNumber;
+// True once such a signal has arrived. Asked for every display line, so
+// read here without a call.
+inline bool HangUpSignalled() { return gHangUpSignalNumber.load() != 0; }
 
 }  // namespace kv
