@@ -71,6 +71,12 @@ struct PosixSlot {
   // The door's thread waits in ComWaitRoom for the line to take more and
   // writes to it itself; the service leaves the output alone meanwhile.
   bool doorSends = false;
+  // Texts taken for the line, counted round; the count the service saw
+  // when it last planned its wait, and how many waits in a row it has
+  // left a full line to the door's thread.
+  unsigned handed = 0;
+  unsigned handedSeen = 0;
+  int leftToDoor = 0;
 
   // Set by ComOpen, read by the service thread; not changed while it runs.
   std::atomic<int> fd{-1};
