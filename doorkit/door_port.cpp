@@ -50,14 +50,14 @@ void WaitForRoom(int n) {
   }
 }
 
-// Queues a text of at most a ring for the caller: at once when the ring
-// has room for all of it (the common case, which asks the driver nothing
+// Queues n bytes, at most a ring, for the caller: at once when the ring
+// has room for all of them (the common case, which asks the driver nothing
 // more), else once WaitForRoom has made room. A full ring is let drain to
 // half before the door goes on, so that a long display wakes the door
 // once for every half ring the line takes, not once for every line.
-void Queue(const std::string& text) {
-  while (ComWrite(gDoor.ComPort, text) == -8) {
-    WaitForRoom(std::max(static_cast<int>(text.size()), kRingSize / 2));
+void Queue(const char* bytes, size_t n) {
+  while (ComSend(gDoor.ComPort, bytes, n) == -8) {
+    WaitForRoom(std::max(static_cast<int>(n), kRingSize / 2));
   }
 }
 
@@ -87,23 +87,20 @@ size_t GatherLimit() {
   return std::min<size_t>(kGatherBytes, static_cast<size_t>(std::max(0, gDoor.BaudRate / 80)));
 }
 
-// Converts for a UTF-8 caller and queues, a ring at a time.
-void Send(const std::string& cp437) {
+// Converts for a UTF-8 caller and queues, a ring at a time, from where
+// the bytes are.
+void Send(std::string_view cp437) {
   if (!RemoteMode() || cp437.empty()) return;
   std::string converted;
-  if (gDoor.Utf8Caller == 1) converted = Utf8FromCp437(cp437);
-  const std::string& text = gDoor.Utf8Caller == 1 ? converted : cp437;
+  if (gDoor.Utf8Caller == 1) converted = Utf8FromCp437(std::string(cp437));
+  const std::string_view text = gDoor.Utf8Caller == 1 ? std::string_view(converted) : cp437;
   // A large piece goes straight to a line that takes it so; what the line
   // refuses, through the ring, in pieces of at most a ring.
   for (size_t at = 0; at < text.size(); at += kSendMost) {
     const size_t n = std::min(kSendMost, text.size() - at);
     if (ComSend(gDoor.ComPort, text.data() + at, n) != -8) continue;
-    if (n == text.size() && n <= kRingSize) {
-      Queue(text);
-      continue;
-    }
     for (size_t part = at; part < at + n; part += kRingSize) {
-      Queue(text.substr(part, std::min<size_t>(kRingSize, at + n - part)));
+      Queue(text.data() + part, std::min<size_t>(kRingSize, at + n - part));
     }
   }
 }

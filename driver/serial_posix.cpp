@@ -246,21 +246,41 @@ int ComRead(int port, int maximum, std::string& text) {
   return 0;
 }
 
-int ComInCount(int port, int& waiting) {
-  // Asked once a display line: the count needs no lock, a hang-up signal
-  // not yet noted does, to mark the line (and signal its wait handle).
-  PosixSlot* s = FindOpen(port);
-  if (s != nullptr && !HangUpSignalled()) {
-    waiting = s->received.load(std::memory_order_acquire);
-    return 0;
-  }
+namespace {
+
+// ComInCount and ComModemStatus for a port not yet found open, or once a
+// hang-up signal has come: under the lock, which marks the line hung up.
+[[gnu::noinline]] int InCountLocked(int port, int& waiting) {
   int status = 0;
-  if (s == nullptr) s = OpenSlot(port, status);
+  PosixSlot* s = OpenSlot(port, status);
   if (s == nullptr) return status;
   Guard guard(s->lock);
   waiting = s->receive.count;
   CatchUp(*s);
   SyncReady(*s);
+  return 0;
+}
+
+[[gnu::noinline]] int ModemStatusLocked(int port, ModemStatus& m) {
+  int status = 0;
+  PosixSlot* s = OpenSlot(port, status);
+  if (s == nullptr) return status;
+  if (HangUpSignalled()) {
+    Guard guard(s->lock);
+    CatchUp(*s);
+  }
+  m = kModemValues.of[s->modemStatus.load(std::memory_order_acquire)];
+  return 0;
+}
+
+}  // namespace
+
+int ComInCount(int port, int& waiting) {
+  // Asked once a display line: the count needs no lock, a hang-up signal
+  // not yet noted does, to mark the line (and signal its wait handle).
+  PosixSlot* s = FindOpen(port);
+  if (s == nullptr || HangUpSignalled()) return InCountLocked(port, waiting);
+  waiting = s->received.load(std::memory_order_acquire);
   return 0;
 }
 
@@ -277,17 +297,10 @@ int ComOutStatus(int port, int& sentSinceLast, int& waiting) {
 
 int ComModemStatus(int port, ModemStatus& m) {
   // Asked once a display line: an open port's slot is found without the
-  // checks of a first binding.
+  // checks of a first binding, and the lines as the service last read them
+  // need no lock; a hang-up signal not yet noted does, to mark the line.
   PosixSlot* s = FindOpen(port);
-  int status = 0;
-  if (s == nullptr) s = OpenSlot(port, status);
-  if (s == nullptr) return status;
-  // The lines as the service last read them need no lock; a hang-up
-  // signal not yet noted does, to mark the line.
-  if (HangUpSignalled()) {
-    Guard guard(s->lock);
-    CatchUp(*s);
-  }
+  if (s == nullptr || HangUpSignalled()) return ModemStatusLocked(port, m);
   m = kModemValues.of[s->modemStatus.load(std::memory_order_acquire)];
   return 0;
 }

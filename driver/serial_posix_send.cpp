@@ -105,10 +105,12 @@ int Hand(int port, const char* bytes, size_t size, bool straight) {
     // takes it over only when none comes soon.
     s->straightLeft = Staged(*s) > 0;
     if (s->straightLeft) s->firstQueued = Clock::now();
+    ++s->handed;
     LeaveToService(*s, lock);
     return 0;
   }
   if (!RingPutAll(s->transmit, bytes, n)) return -8;
+  ++s->handed;
   int before = s->transmit.count - n;
   if (before == 0 && Staged(*s) == 0) s->firstQueued = Clock::now();
   if (s->hold) return 0;

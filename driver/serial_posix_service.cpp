@@ -29,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kGather = std::chrono::milliseconds(2);
 constexpr int kModemPollMs = 200;  // how often the modem lines are read
+constexpr int kLeftToDoorMost = 4;
 
 void Signal(int fd) {
   uint64_t one = 1;
@@ -92,7 +93,18 @@ Plan NextWait(PosixSlot& s) {
   s.armed = plan.active && !s.doorSends && (s.transmit.count > 0 || Staged(s) > 0);
   if (!plan.active) return plan;
   const size_t queued = static_cast<size_t>(s.transmit.count) + Staged(s);
-  if (queued > 0 && !s.doorSends) {
+  // A full bulk line that the door's thread is still handing text to is
+  // the door's to write: once its ring is full it waits for the line and
+  // writes itself. The service looks again after kGather and takes the
+  // output over once the door has handed nothing for that long (or after
+  // kLeftToDoorMost such looks), so that both do not wake for every time
+  // the line takes more.
+  const bool doorWrites = s.bulk && s.deviceFull && s.handed != s.handedSeen && s.leftToDoor < kLeftToDoorMost;
+  s.handedSeen = s.handed;
+  s.leftToDoor = doorWrites ? s.leftToDoor + 1 : 0;
+  if (queued > 0 && !s.doorSends && doorWrites) {
+    plan.timeoutMs = static_cast<int>(kGather.count());
+  } else if (queued > 0 && !s.doorSends) {
     Clock::time_point due = s.firstQueued + kGather;
     Clock::time_point now = Clock::now();
     const size_t enough = s.bulk ? kLargeWrite : static_cast<size_t>(kFlushAt);

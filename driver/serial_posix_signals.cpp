@@ -19,7 +19,6 @@ namespace {
 constexpr int kSignals[] = {SIGHUP, SIGTERM};
 constexpr int kSignalCount = 2;
 
-std::atomic<int> gSignal{0};
 bool gInstalled = false;
 struct sigaction gPrevious[kSignalCount];
 
@@ -30,7 +29,7 @@ void Wake(int fd) {
 
 void OnHangUpSignal(int signo) {
   int savedErrno = errno;
-  gSignal.store(signo);
+  gHangUpSignalNumber.store(signo);
   for (int i = 0; i < kSlotCount; ++i) {
     if (PosixSlot* slot = SlotAt(i)) {
       Wake(slot->kickFd.load());
@@ -41,6 +40,8 @@ void OnHangUpSignal(int signo) {
 }
 
 }  // namespace
+
+std::atomic<int> gHangUpSignalNumber{0};
 
 void InstallHangUpSignals() {
   if (gInstalled) return;
@@ -58,9 +59,7 @@ void RestoreHangUpSignals() {
     for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &gPrevious[i], nullptr);
   }
   gInstalled = false;
-  gSignal.store(0);
+  gHangUpSignalNumber.store(0);
 }
-
-bool HangUpSignalled() { return gSignal.load() != 0; }
 
 }  // namespace kv

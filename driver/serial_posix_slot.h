@@ -71,6 +71,12 @@ struct PosixSlot {
   // The door's thread waits in ComWaitRoom for the line to take more and
   // writes to it itself; the service leaves the output alone meanwhile.
   bool doorSends = false;
+  // Texts taken for the line, counted round; the count the service saw
+  // when it last planned its wait, and how many waits in a row it has
+  // left a full line to the door's thread.
+  unsigned handed = 0;
+  unsigned handedSeen = 0;
+  int leftToDoor = 0;
 
   // Set by ComOpen, read by the service thread; not changed while it runs.
   std::atomic<int> fd{-1};
@@ -199,7 +205,10 @@ void SyncReady(PosixSlot& slot);
 // restores the devices and ends the program as the signal would.
 void InstallHangUpSignals();
 void RestoreHangUpSignals();
-// True once such a signal has arrived.
-bool HangUpSignalled();
+// The signal that arrived (0 for none yet), as the handler noted it.
+extern std::atomic<int> gHangUpSignalNumber;
+// True once such a signal has arrived. Asked for every display line, so
+// read here without a call.
+inline bool HangUpSignalled() { return gHangUpSignalNumber.load() != 0; }
 
 }  // namespace kv

@@ -377,7 +377,11 @@ bool ConsoleHungUp() {
   return gConsole.hungUp;
 }
 
-std::string ConsoleKey() {
+namespace {
+
+// ConsoleKey once a key may have come: one waiting, or bytes to read. Kept
+// apart, so that the look that finds nothing costs no more than its tests.
+[[gnu::noinline]] std::string NextConsoleKey() {
   if (!gConsole.pending.empty()) {
     std::string key = gConsole.pending.front();
     gConsole.pending.pop_front();
@@ -389,6 +393,17 @@ std::string ConsoleKey() {
   std::string key = gConsole.pending.front();
   gConsole.pending.pop_front();
   return key;
+}
+
+}  // namespace
+
+std::string ConsoleKey() {
+  // Asked once a display line: while no key waits and the terminal has
+  // raised no input signal since the last read, there is nothing to read.
+  const bool nothing = gConsole.pending.empty() && gConsole.open && !gConsole.hungUp &&
+                       gHangUpSignal == 0 && gInputSignalled && gInputSignal == 0 &&
+                       gConsole.decoder.held.empty();
+  return nothing ? std::string() : NextConsoleKey();
 }
 
 void ConsolePaint() {

@@ -230,11 +230,33 @@ def last_screen_stays(folder):
         door.close()
 
 
+def key_stops_a_display(folder):
+    """The sysop's space typed while a long help file is shown stops it at
+    the line it has reached: the door reads the terminal as soon as it
+    signals input, not only when a key is already waiting."""
+    last = 1000000
+    with open(os.path.join(folder, "KVHELP.ASC"), "w", newline="") as f:
+        f.write("".join("help line %d\r\n" % n for n in range(1, last + 1)))
+    door = start(folder, "xterm")
+    try:
+        door.type("?")
+        door.keys("Enter")
+        door.wait_for("ontinous?")
+        door.type("C")
+        time.sleep(0.05)  # the display is under way: the space comes apart
+        door.type(" ")
+        door.wait_for("Press [ANY KEY]", timeout=30)
+        shown = [int(r.split()[2]) for r in door.rows() if r.startswith("help line ")]
+        check(shown and shown[-1] < last, "the display stopped before its end: %r" % shown[-3:])
+    finally:
+        door.close()
+
+
 def main():
     tests = [(lambda f, t=t: keys_reach_their_routines(t, f), "keys " + t)
              for t in ("xterm", "tmux-256color", "screen", "linux")]
     tests += [(whole_session, "whole session"), (shell_that_cannot_start, "shell that cannot start"),
-              (last_screen_stays, "last screen stays")]
+              (last_screen_stays, "last screen stays"), (key_stops_a_display, "key stops a display")]
     return run_cases(tests, "kvconsole")
 
 
