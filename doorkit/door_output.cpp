@@ -32,24 +32,33 @@ bool RemoteMode() { return gDoor.BaudRate != 1; }
 
 // What one ShowText sends the caller, handed to the port in one piece: its
 // ordinary characters and colour sequences, in order. They are written in
-// place into a buffer made large enough for most texts at the start (a
-// line of a display file takes nine pieces or more: an append for each
-// would cost more than the bytes), and the part written is sent. The
-// buffer is kept, at its largest size, for the next text; a text shown
-// from inside a macro of another makes its own.
+// place (a line of a display file takes nine pieces or more: an append for
+// each would cost more than the bytes): while a display is gathered,
+// straight into the gathered bytes (door_port.h); otherwise into a buffer
+// made large enough for most texts at the start and kept, at its largest
+// size, for the next text (a text shown from inside a macro of another
+// makes its own), whose written part is sent.
 std::string gSpareBytes;
 int gRemoteTexts = 0;  // RemoteTexts alive: the first one has gSpareBytes
 
 struct RemoteText {
   std::string own;
-  std::string& bytes;  // written up to at, room up to room
+  std::string& bytes;  // when not gathered
+  char* begin;         // written from begin up to at, room up to room
   char* at;
   char* room;
   const bool on = RemoteMode();  // nothing is kept in local mode
+  bool gathered = false;
 
   explicit RemoteText(size_t size) : bytes(gRemoteTexts++ == 0 ? gSpareBytes : own) {
+    if (char* into = RemoteGatherRoom(size)) {
+      gathered = true;
+      begin = at = into;
+      room = into + size;
+      return;
+    }
     if (on && bytes.size() < size) bytes.resize(size);
-    at = bytes.data();
+    begin = at = bytes.data();
     room = on ? at + bytes.size() : at;  // in local mode every piece is refused
   }
   ~RemoteText() { --gRemoteTexts; }
@@ -57,14 +66,20 @@ struct RemoteText {
   RemoteText& operator=(const RemoteText&) = delete;
   void Characters(std::string_view run) { Put(run); }
   void Sequence(std::string_view sequence) { Put(sequence); }
+  // Sends what is written; anything may write to the caller after it.
   void Send() {
-    if (at == bytes.data()) return;
-    RemoteWrite(std::string_view(bytes.data(), static_cast<size_t>(at - bytes.data())));
-    at = bytes.data();
+    if (at == begin) return;
+    if (gathered) {
+      RemoteGathered(at);
+      begin = at = room = nullptr;  // room is asked for again when needed
+      return;
+    }
+    RemoteWrite(std::string_view(begin, static_cast<size_t>(at - begin)));
+    at = begin;
   }
 
  private:
-  void Put(std::string_view piece) {
+  [[gnu::always_inline]] void Put(std::string_view piece) {
     if (piece.empty()) return;
     if (piece.size() > static_cast<size_t>(room - at)) {
       if (!on) return;
@@ -73,11 +88,24 @@ struct RemoteText {
     ShortCopy(at, piece.data(), piece.size());
     at += piece.size();
   }
-  void Grow(size_t more) {
-    const size_t written = static_cast<size_t>(at - bytes.data());
+  [[gnu::noinline]] void Grow(size_t more) {
+    if (gathered) {
+      if (at != begin) RemoteGathered(at);
+      const size_t size = std::max<size_t>(more, 256);
+      if (char* into = RemoteGatherRoom(size)) {
+        begin = at = into;
+        room = into + size;
+        return;
+      }
+      // Gathering ended (the line was given up): the rest in the buffer.
+      gathered = false;
+      begin = at = room = bytes.data();
+    }
+    const size_t written = static_cast<size_t>(at - begin);
     bytes.resize(std::max(2 * bytes.size(), written + more));
-    at = bytes.data() + written;
-    room = bytes.data() + bytes.size();
+    begin = bytes.data();
+    at = begin + written;
+    room = begin + bytes.size();
   }
 };
 

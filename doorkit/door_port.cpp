@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "doorkit/call_watch.h"
 #include "doorkit/door_input.h"
@@ -66,7 +68,21 @@ void Queue(const char* bytes, size_t n) {
 // instead of two for every line.
 struct Gathered {
   bool on = false;
-  std::string bytes;
+  std::unique_ptr<char[]> bytes;  // size bytes kept, room for capacity
+  size_t size = 0;
+  size_t capacity = 0;
+
+  // Room for n more bytes: the buffer grows to twice its size or more.
+  char* Room(size_t n) {
+    if (capacity - size < n) {
+      const size_t more = std::max({2 * capacity, size + n, size_t{4096}});
+      auto larger = std::make_unique_for_overwrite<char[]>(more);
+      if (size > 0) std::memcpy(larger.get(), bytes.get(), size);
+      bytes = std::move(larger);
+      capacity = more;
+    }
+    return bytes.get() + size;
+  }
 };
 Gathered gGathered;
 constexpr size_t kGatherBytes = 4096;
@@ -184,29 +200,43 @@ void RemoteWaiting(int& count) {
 }
 
 void RemoteWrite(std::string_view cp437) {
-  if (!RemoteMode()) gGathered.bytes.clear();  // a line given up takes nothing more
+  if (!RemoteMode()) gGathered.size = 0;  // a line given up takes nothing more
   if (!RemoteMode() || cp437.empty()) return;
   if (gGathered.on) {
-    gGathered.bytes.append(cp437);
-    if (gGathered.bytes.size() >= GatherLimit()) RemoteFlush();
+    char* room = gGathered.Room(cp437.size());
+    std::memcpy(room, cp437.data(), cp437.size());
+    RemoteGathered(room + cp437.size());
     return;
   }
   RemoteFlush();
-  Send(std::string(cp437));
+  Send(cp437);
 }
 
 void GatherRemote(bool on) { gGathered.on = on; }
 
+char* RemoteGatherRoom(size_t n) {
+  if (!gGathered.on || !RemoteMode()) return nullptr;
+  return gGathered.Room(n);
+}
+
+void RemoteGathered(const char* end) {
+  const char* begin = gGathered.bytes.get();
+  if (end < begin + gGathered.size || end > begin + gGathered.capacity) return;  // not room it gave
+  gGathered.size = static_cast<size_t>(end - begin);
+  if (gGathered.size >= GatherLimit()) RemoteFlush();
+}
+
 void RemoteFlush() {
-  if (gGathered.bytes.empty()) return;
+  if (gGathered.size == 0) return;
   // Taken out first: a wait for room may end the call, whose goodbye comes
   // through here again.
-  std::string bytes;
-  bytes.swap(gGathered.bytes);
-  Send(bytes);
-  if (gGathered.bytes.empty()) {
-    bytes.clear();
-    gGathered.bytes.swap(bytes);  // the buffer is kept for the next piece
+  std::unique_ptr<char[]> bytes = std::move(gGathered.bytes);
+  const size_t size = gGathered.size, capacity = gGathered.capacity;
+  gGathered.size = gGathered.capacity = 0;
+  Send(std::string_view(bytes.get(), size));
+  if (gGathered.capacity == 0) {
+    gGathered.bytes = std::move(bytes);  // the buffer is kept for the next piece
+    gGathered.capacity = capacity;
   }
 }
 

@@ -6,6 +6,7 @@
 // caller the text is converted on the way out and the keys on the way in.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,14 @@ void RemoteWrite(std::string_view text);
 // RemoteWrite or RemoteFlush. Whatever waits for the caller's input asks
 // for RemoteWaitHandle, which flushes first.
 void GatherRemote(bool on);
+// While gathering is on, room for at least n more bytes at the end of
+// what is gathered, for a text to write its bytes for the caller straight
+// into (nullptr when gathering is off or the line is given up: then
+// RemoteWrite). Nothing else may write to the caller until RemoteGathered
+// keeps the bytes written up to end, which hands the piece to the driver
+// once it is full.
+char* RemoteGatherRoom(size_t n);
+void RemoteGathered(const char* end);
 // Hands the gathered bytes to the driver now.
 void RemoteFlush();
 // The handle to wait on for the caller's input, or -1; gathered bytes are

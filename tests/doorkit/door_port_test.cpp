@@ -10,6 +10,7 @@
 #include <poll.h>
 
 #include <csignal>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
+#include "doorkit/macros.h"
 #include "door_fixture.h"
+#include "platform/files.h"
 #include "remote_line.h"
 
 namespace kv {
@@ -170,6 +173,53 @@ TEST_F(DoorPortTest, GatheredBytesReachTheCallerInOrder) {
   GatherRemote(false);
   RemoteFlush();
   EXPECT_EQ(line.Received(), "");
+}
+
+// A text may write its bytes straight into what is gathered: they keep
+// their place among other writes, and a pointer the room did not come from
+// is refused. With gathering off, or the line given up, there is no room.
+TEST_F(DoorPortTest, BytesWrittenIntoTheGatheredRoomKeepTheirPlace) {
+  RemoteLine line;
+  EXPECT_EQ(RemoteGatherRoom(4), nullptr);
+  GatherRemote(true);
+  RemoteWrite("a");
+  char* room = RemoteGatherRoom(3);
+  ASSERT_NE(room, nullptr);
+  std::memcpy(room, "bcd", 3);
+  RemoteGathered(room + 3);
+  char elsewhere[4] = "xyz";
+  RemoteGathered(elsewhere + 3);
+  RemoteWrite("e");
+  // Filling the room up to the piece's size (240 bytes at 19200) sends it.
+  room = RemoteGatherRoom(300);
+  std::memset(room, 'f', 235);
+  EXPECT_EQ(line.Received(), "");
+  RemoteGathered(room + 235);
+  EXPECT_EQ(line.Received(), "abcde" + std::string(235, 'f'));
+  gDoor.BaudRate = 1;  // the line given up
+  EXPECT_EQ(RemoteGatherRoom(4), nullptr);
+  gDoor.BaudRate = 19200;
+  GatherRemote(false);
+}
+
+// A display shown to a caller reaches him byte for byte in order: colour
+// sequences, a macro's value (which the door sends on its own), the line
+// ends, and a line whose colour sequences take more room than a line
+// usually needs.
+TEST_F(DoorPortTest, ADisplayReachesTheCallerInOrder) {
+  RemoteLine line;
+  gDoor.AnsiOn = 1;
+  gDoor.CurrentBg = 0;
+  const std::string path = ::testing::TempDir() + "order" + std::to_string(::getpid()) + ".asc";
+  std::string many, manyShown;
+  for (int i = 0; i < 40; ++i) {
+    many += "@X0Ex";
+    manyShown += "\x1b[1;33;40mx";
+  }
+  WriteWholeFile(path, "a@X0Eb @USER@ c\r\n" + many + "\r\nplain");
+  ShowFile(path, 0, 0);
+  DeleteFile(path);
+  EXPECT_EQ(line.Received(), "a\x1b[1;33;40mb JOHN DOE c\r\n" + manyShown + "\r\nplain\r\n");
 }
 
 // A long display on a telnet socket the board handed over, which takes
