@@ -473,7 +473,12 @@ bool Hold(Window& w, const WinRun* runs, size_t count) {
   if (w.ansi && w.parser.state != AnsiParser::kNormal) return false;
   const int height = w.bottom - w.top + 1;
   const int most = w.right - w.left + 2;  // fewer printable bytes than the width, CR LF
-  HeldLine& line = gHeld.lines[(gHeld.first + gHeld.count) % (height + 1)];
+  int slot = gHeld.first + gHeld.count;
+  if (slot > height) slot -= height + 1;
+  HeldLine& line = gHeld.lines[slot];
+  // The last run ends in the line end; every other byte is printable.
+  const std::string_view last = runs[count - 1].text;
+  if (last.size() < 2 || last[last.size() - 2] != '\r' || last.back() != '\n') return false;
   int size = 0;
   uint8_t attr = w.attr;  // a plain line changes it only by its runs' own
   for (size_t i = 0; i < count; ++i) {
@@ -485,14 +490,13 @@ bool Hold(Window& w, const WinRun* runs, size_t count) {
     line.ends[i] = static_cast<uint8_t>(size);
     line.attrs[i] = attr;
   }
-  if (size < 2 || line.bytes[size - 2] != '\r' || line.bytes[size - 1] != '\n') return false;
   if (!Printable(line.bytes, size - 2)) return false;
   line.runs = static_cast<uint8_t>(count);
-  w.attr = line.attrs[count - 1];  // as writing it would leave it
+  w.attr = attr;  // as writing it would leave it
   if (gHeld.count < height) {
     ++gHeld.count;
-  } else {
-    gHeld.first = (gHeld.first + 1) % (height + 1);
+  } else if (++gHeld.first > height) {
+    gHeld.first = 0;
   }
   gHeld.window = &w;
   if (!gHolding) {
@@ -507,8 +511,8 @@ void Settle() {
   gVideoSettle = nullptr;
   Window& w = *gHeld.window;
   const int height = w.bottom - w.top + 1;
-  for (int k = 0; k < gHeld.count; ++k) {
-    const HeldLine& line = gHeld.lines[(gHeld.first + k) % (height + 1)];
+  for (int k = 0, slot = gHeld.first; k < gHeld.count; ++k, slot = slot == height ? 0 : slot + 1) {
+    const HeldLine& line = gHeld.lines[slot];
     int begin = 0;
     for (int i = 0; i < line.runs; ++i) {
       w.attr = line.attrs[i];
