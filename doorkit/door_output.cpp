@@ -66,6 +66,15 @@ struct RemoteText {
   RemoteText& operator=(const RemoteText&) = delete;
   void Characters(std::string_view run) { Put(run); }
   void Sequence(std::string_view sequence) { Put(sequence); }
+  [[gnu::always_inline]] void Put(std::string_view piece) {
+    if (piece.empty()) return;
+    if (piece.size() > static_cast<size_t>(room - at)) {
+      if (!on) return;
+      Grow(piece.size());
+    }
+    ShortCopy(at, piece.data(), piece.size());
+    at += piece.size();
+  }
   // Sends what is written; anything may write to the caller after it.
   void Send() {
     if (at == begin) return;
@@ -79,15 +88,6 @@ struct RemoteText {
   }
 
  private:
-  [[gnu::always_inline]] void Put(std::string_view piece) {
-    if (piece.empty()) return;
-    if (piece.size() > static_cast<size_t>(room - at)) {
-      if (!on) return;
-      Grow(piece.size());
-    }
-    ShortCopy(at, piece.data(), piece.size());
-    at += piece.size();
-  }
   [[gnu::noinline]] void Grow(size_t more) {
     if (gathered) {
       if (at != begin) RemoteGathered(at);
@@ -166,19 +166,13 @@ class LocalText {
     if (count_ == kRuns) Write();
     runs_[count_++] = WinRun{text, attr};
   }
+  friend size_t ShowPlainPieces(std::string_view text, size_t i, RemoteText& remote, LocalText& local);
   static constexpr size_t kRuns = 16;
   union {
     WinRun runs_[kRuns];
   };
   size_t count_ = 0;
 };
-
-// Shows a run of ordinary characters on the local screen and queues it for
-// the caller (no carrier test).
-void SendCharacters(std::string_view run, RemoteText& remote, LocalText& local) {
-  remote.Characters(run);
-  local.Characters(run);
-}
 
 // The caller's sequence ESC [ bold ; fg ; bg m for a colour pair, with ";5"
 // before the m for a blinking foreground and "0;" after the "[" when the
@@ -360,6 +354,71 @@ void CountLineEndUncounted() {
   if (gDoor.LineCount - 1 > kCallRows) gDoor.LineCount = 1;
 }
 
+// From i on, what ShowTextAndEnd does with the two pieces every display
+// line is made of (ordinary text, read by the reader's rules up to the
+// next code, and a colour code), up to the first other piece: where that
+// begins. Where the caller's bytes and the local runs stand is kept in
+// locals meanwhile, not in the objects, which a write of a byte could
+// change for all the compiler knows: they stay in registers.
+[[gnu::always_inline]] inline size_t ShowPlainPieces(std::string_view text, size_t i, RemoteText& remote,
+                                                     LocalText& local) {
+  const char* s = text.data();
+  const size_t n = text.size();
+  char* at = remote.at;
+  char* room = remote.room;
+  WinRun* runs = local.runs_;
+  size_t count = local.count_;
+  bool coloured = count > 0 && runs[count - 1].text.empty();  // the last run is a colour alone
+  // The rare ways through the objects themselves: a buffer to grow, runs
+  // to write out.
+  auto put = [&](std::string_view piece) {
+    if (piece.size() <= static_cast<size_t>(room - at)) {
+      ShortCopy(at, piece.data(), piece.size());
+      at += piece.size();
+    } else {
+      remote.at = at;
+      remote.Put(piece);
+      at = remote.at;
+      room = remote.room;
+    }
+  };
+  auto push = [&](WinRun run) {
+    if (count == LocalText::kRuns) {
+      local.count_ = count;
+      local.Write();
+      count = 0;
+    }
+    runs[count++] = run;
+  };
+  while (i < n) {
+    if (at_codes::StartsText(s[i])) {
+      const size_t stop = at_codes::CodeOrCallerText(s, i + 1, n);
+      const std::string_view run(s + i, stop - i);
+      put(run);
+      if (coloured) {
+        runs[count - 1].text = run;  // in the colour just set
+        coloured = false;
+      } else {
+        push(WinRun{run, kWinAttrAsIs});
+      }
+      i = stop;
+      continue;
+    }
+    int bg = 0, fg = 0;
+    if (!at_codes::StartsXCode(s, i, n) || !at_codes::ColourCode(s, i, n, bg, fg, i)) break;
+    put(CallerColour(fg, bg));
+    if (coloured) {
+      runs[count - 1].attr = LocalAttr(fg, bg);  // a colour nothing was shown in
+    } else {
+      push(WinRun{{}, LocalAttr(fg, bg)});
+      coloured = true;
+    }
+  }
+  remote.at = at;
+  local.count_ = count;
+  return i;
+}
+
 // ShowText, with the line end of LineEndUncounted after it when line is
 // set; a line stops before its first pause macro (see ShowLine).
 size_t ShowTextAndEnd(std::string_view text, bool line) {
@@ -370,24 +429,10 @@ size_t ShowTextAndEnd(std::string_view text, bool line) {
   }
   RemoteText remote(text.size() + text.size() / 2 + 16);  // room for the colour sequences
   LocalText local;
-  const char* s = text.data();
   const size_t n = text.size();
   for (size_t i = 0; i < n;) {
-    // The two pieces every display line is made of, ordinary text and a
-    // colour code, read here by the reader's own rules (at_codes.h); any
-    // other piece by the reader.
-    if (at_codes::StartsText(s[i])) {
-      const size_t stop = at_codes::CodeOrCallerText(s, i + 1, n);
-      SendCharacters({s + i, stop - i}, remote, local);  // the run up to the next code, in one piece
-      i = stop;
-      continue;
-    }
-    int bg = 0, fg = 0;
-    if (at_codes::StartsXCode(s, i, n) && at_codes::ColourCode(s, i, n, bg, fg, i)) {
-      local.Colour(LocalAttr(fg, bg));
-      remote.Sequence(CallerColour(fg, bg));
-      continue;
-    }
+    i = ShowPlainPieces(text, i, remote, local);
+    if (i == n) break;
     AtCodeReader reader(text, i);
     AtPiece piece;
     reader.Next(piece);

@@ -90,6 +90,19 @@ TEST_F(DoorOutputTest, EachCharacterShowsInTheColourItComesIn) {
   EXPECT_EQ(AttrAt(2, 1), 0x19);
 }
 
+// A line of more colours than the local screen takes in one go shows every
+// character in its own.
+TEST_F(DoorOutputTest, ALineOfManyColoursShowsEachInItsOwn) {
+  std::string text;
+  const char* hex = "0123456789ABCDEF";
+  for (int i = 0; i < 40; ++i) text += std::string("@X") + hex[i % 8] + hex[15 - i % 16] + static_cast<char>('a' + i % 26);
+  ShowLine(text);
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(AttrAt(1, 1 + i), (i % 8) * 16 + 15 - i % 16) << "column " << i + 1;
+    EXPECT_EQ(Row(1)[static_cast<size_t>(i)], 'a' + i % 26) << "column " << i + 1;
+  }
+}
+
 TEST_F(DoorOutputTest, NewLinesCountsAndWrapsTheLineCount) {
   NewLines(0);
   EXPECT_EQ(gDoor.LineCount, 0);
