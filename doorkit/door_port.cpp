@@ -72,17 +72,8 @@ struct Gathered {
   size_t size = 0;
   size_t capacity = 0;
 
-  // Room for n more bytes: the buffer grows to twice its size or more.
-  char* Room(size_t n) {
-    if (capacity - size < n) {
-      const size_t more = std::max({2 * capacity, size + n, size_t{4096}});
-      auto larger = std::make_unique_for_overwrite<char[]>(more);
-      if (size > 0) std::memcpy(larger.get(), bytes.get(), size);
-      bytes = std::move(larger);
-      capacity = more;
-    }
-    return bytes.get() + size;
-  }
+  // Room for n more bytes (see below).
+  char* Room(size_t n);
 };
 Gathered gGathered;
 constexpr size_t kGatherBytes = 4096;
@@ -101,6 +92,22 @@ size_t GatherLimit() {
   if (gDoor.LineHandle != -1) return kSocketGatherBytes;
   if (gDoor.StdioLine == 1) return kGatherBytes;
   return std::min<size_t>(kGatherBytes, static_cast<size_t>(std::max(0, gDoor.BaudRate / 80)));
+}
+
+// The buffer is made large enough at once for a piece and a text after it
+// (growing it as a display goes, each new part of it a fresh page the
+// system must find and clear), and grows to twice its size or more for a
+// text larger than that.
+char* Gathered::Room(size_t n) {
+  if (capacity - size < n) {
+    constexpr size_t kTextRoom = 4096;
+    const size_t more = std::max({2 * capacity, size + n, GatherLimit() + kTextRoom});
+    auto larger = std::make_unique_for_overwrite<char[]>(more);
+    if (size > 0) std::memcpy(larger.get(), bytes.get(), size);
+    bytes = std::move(larger);
+    capacity = more;
+  }
+  return bytes.get() + size;
 }
 
 // Converts for a UTF-8 caller and queues, a ring at a time, from where
