@@ -509,9 +509,24 @@ TEST_F(LocalScreenTest, LinesWrittenAsRunsLeaveThePageAsWritesOneByOne) {
             attrs.push_back(static_cast<int>(rng() % 256));
           }
           if (rng() % 8 != 0) texts.back() += "\r\n";
+          // Half the time the runs lie in one text, codes between them, as
+          // a display line's do (drawn for both ways, which must draw the
+          // same numbers).
+          std::string whole;
+          const bool inOne = rng() % 2 == 0;
+          std::vector<size_t> at;
+          for (const std::string& text : texts) {
+            const auto gap = rng() % 30;
+            if (inOne && gap % 3 != 0) whole += gap == 1 ? std::string("@\t") : std::string("@X1E");
+            at.push_back(whole.size());
+            whole += text;
+          }
           if (asRuns) {
             std::vector<WinRun> pieces;
-            for (size_t i = 0; i < texts.size(); ++i) pieces.push_back(WinRun{texts[i], attrs[i]});
+            for (size_t i = 0; i < texts.size(); ++i) {
+              const std::string_view text = inOne ? std::string_view(whole).substr(at[i], texts[i].size()) : texts[i];
+              pieces.push_back(WinRun{text, attrs[i]});
+            }
             EXPECT_EQ(WinWriteRuns(1, pieces.data(), pieces.size()), 0);
           } else {
             for (size_t i = 0; i < texts.size(); ++i) {
