@@ -153,11 +153,12 @@ namespace {
 
 // Appends n bytes to the line's queue, escaped on a telnet line. What the
 // line has taken from its front is cut off only when the bytes would not
-// fit behind it otherwise: the queue's buffer is kept several times what
-// it may hold, so that a line that takes part of each write costs a move
-// of the rest only now and then.
+// fit behind it otherwise: a bulk line's queue buffer is kept several
+// times what it may hold, so that a line that takes part of each write
+// costs a move of the rest only now and then. (Any other line is refilled
+// only once it has taken all.)
 void Append(PosixSlot& s, const char* bytes, size_t n) {
-  if (s.outgoing.capacity() < kQueueBuffer) s.outgoing.reserve(kQueueBuffer);
+  if (s.bulk && s.outgoing.capacity() < kQueueBuffer) s.outgoing.reserve(kQueueBuffer);
   if (s.outgoingAt > 0 && s.outgoing.size() + 2 * n > s.outgoing.capacity()) {
     s.outgoing.erase(0, s.outgoingAt);
     s.outgoingAt = 0;
