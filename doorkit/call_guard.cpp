@@ -9,6 +9,7 @@
 #include "doorkit/door_input.h"
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
+#include "driver/serial.h"
 
 namespace kv {
 
@@ -65,6 +66,10 @@ void CheckCarrier() {
   if (gDoor.Exiting == 1) return;
   if (LineGivenUp()) ExitDoor();
   if (CarrierPresent() == 0) CarrierLoss();
+}
+
+bool CallerLineQuiet() {
+  return gDoor.BaudRate != 1 && !LineGivenUp() && ComLineQuiet(gDoor.ComPort);
 }
 
 void CheckCall() {

@@ -15,6 +15,11 @@ namespace kv {
 // A lost carrier ends the call through the carrier-loss steps; a line
 // already given up ends it through ExitDoor. Nothing once ExitDoor has begun.
 void CheckCarrier();
+// True while the caller's line is up and quiet: a remote call whose line
+// is not given up, its carrier present, nothing received from the caller
+// and no hang-up signal come. CheckCarrier and RemoteWaiting have nothing
+// to find then; a display asks this at every line in their place.
+bool CallerLineQuiet();
 // CheckCarrier, then the minutes left: a warning at 5, 3 and 1 minute
 // (once each), and the end of the call when none are left.
 void CheckCall();

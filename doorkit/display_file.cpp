@@ -49,10 +49,14 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd, const std::st
     WinShowCursor(true);
     int counter = 0;
     bool stop = false;
+    // The caller's line as last seen at the end of a line, with nothing
+    // that waits (a prompt) since: quiet, it needs no check before the
+    // next line either.
+    bool quiet = false;
     Gathering gathering;
     while (!stop && !file.AtEnd()) {
       // A hang-up ends a long display at the line it reaches.
-      CheckCarrier();
+      if (!quiet) CheckCarrier();
       // A view into the file's buffer: nothing below reads the file.
       const std::string_view line = file.NextLine();
       // What ShowTextAndPauses and LineEndUncounted do, in one piece up to
@@ -66,16 +70,20 @@ void ShowFile(const std::string& name, int paging, int pressAtEnd, const std::st
         LineEndUncounted();
       }
 
+      // While the caller's line is quiet, nothing waits from him.
+      quiet = pause == std::string_view::npos && CallerLineQuiet();
       int waiting = 0;
-      RemoteWaiting(waiting);
+      if (!quiet) RemoteWaiting(waiting);
       const std::string local = ConsoleKey();
       if (waiting > 0 || !local.empty()) {
+        quiet = false;
         std::string remote;
         RemoteKey(remote);
         if (StopKey(remote) || StopKey(local)) stop = true;
       }
 
       if (++counter == 24) {
+        quiet = false;
         if (paging == 1) {
           gathering.Pause();
           const std::string answer = DoorFunction("MORE", moreKeys);

@@ -82,6 +82,11 @@ int ComInCount(int port, int& waiting);
 // waiting = bytes still in the transmit ring.
 int ComOutStatus(int port, int& sentSinceLast, int& waiting);
 int ComModemStatus(int port, ModemStatus& status);
+// True while the port is open, its carrier is up, no received byte waits
+// and no hang-up signal has come: the one question a long display asks at
+// every line, with nothing for ComModemStatus and ComInCount to tell
+// while it holds.
+bool ComLineQuiet(int port);
 int ComLineErrors(int port, LineErrors& errors);
 // While CTS flow is on, output waits while the modem holds CTS low.
 int ComCtsFlowOn(int port);

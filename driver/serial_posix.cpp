@@ -305,6 +305,12 @@ int ComModemStatus(int port, ModemStatus& m) {
   return 0;
 }
 
+bool ComLineQuiet(int port) {
+  const PosixSlot* s = FindOpen(port);
+  return s != nullptr && !HangUpSignalled() && s->received.load(std::memory_order_acquire) == 0 &&
+         (s->modemStatus.load(std::memory_order_acquire) & kCarrier) != 0;
+}
+
 int ComLineErrors(int port, LineErrors& errors) {
   int status = 0;
   PosixSlot* s = OpenSlot(port, status);

@@ -109,15 +109,24 @@ int Hand(int port, const char* bytes, size_t size, bool straight) {
     LeaveToService(*s, lock);
     return 0;
   }
-  if (!RingPutAll(s->transmit, bytes, n)) return -8;
+  if (s->bulk && !s->hold && size <= kRingSize && s->transmit.count == 0 && Staged(*s) + size <= kStageLimit) {
+    // The ring is empty and the line's queue has room: the text goes
+    // there at once, where the ring would pass it on, one copy fewer.
+    if (Staged(*s) == 0) s->firstQueued = Clock::now();
+    Stage(*s, bytes, size);
+  } else {
+    if (!RingPutAll(s->transmit, bytes, n)) return -8;
+    int before = s->transmit.count - n;
+    if (before == 0 && Staged(*s) == 0) s->firstQueued = Clock::now();
+  }
   ++s->handed;
-  int before = s->transmit.count - n;
-  if (before == 0 && Staged(*s) == 0) s->firstQueued = Clock::now();
   if (s->hold) return 0;
   // Half a ring is worth handing on here rather than waking the service
   // for it. What the device does not take, or what is less, the service
   // sends soon; it needs waking only when it is not already due to look.
-  if (s->transmit.count >= kFlushAt && !s->deviceFull) SendQueued(*s, false);
+  if ((s->transmit.count >= kFlushAt || (s->bulk && Staged(*s) >= kLargeWrite)) && !s->deviceFull) {
+    SendQueued(*s, false);
+  }
   LeaveToService(*s, lock);
   return 0;
 }

@@ -30,6 +30,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kGather = std::chrono::milliseconds(2);
 constexpr int kModemPollMs = 200;  // how often the modem lines are read
 constexpr int kLeftToDoorMost = 4;
+constexpr size_t kQueueBuffer = 8 * kStageLimit;
 
 void Signal(int fd) {
   uint64_t one = 1;
@@ -148,25 +149,46 @@ void Serve(PosixSlot* slot) {
 
 }  // namespace
 
+namespace {
+
+// Appends n bytes to the line's queue, escaped on a telnet line. What the
+// line has taken from its front is cut off only when the bytes would not
+// fit behind it otherwise: a bulk line's queue buffer is kept several
+// times what it may hold, so that a line that takes part of each write
+// costs a move of the rest only now and then. (Any other line is refilled
+// only once it has taken all.)
+void Append(PosixSlot& s, const char* bytes, size_t n) {
+  if (s.bulk && s.outgoing.capacity() < kQueueBuffer) s.outgoing.reserve(kQueueBuffer);
+  if (s.outgoingAt > 0 && s.outgoing.size() + 2 * n > s.outgoing.capacity()) {
+    s.outgoing.erase(0, s.outgoingAt);
+    s.outgoingAt = 0;
+  }
+  if (s.telnet) {
+    TelnetEscape(bytes, n, s.outgoing);
+  } else {
+    s.outgoing.append(bytes, n);
+  }
+}
+
+}  // namespace
+
+void Stage(PosixSlot& s, const char* bytes, size_t n) {
+  if (s.outgoingAt > 0 && s.outgoingAt == s.outgoing.size()) DropStaged(s);
+  Append(s, bytes, n);
+  s.sentSinceLast += static_cast<int>(n);
+}
+
 void TakeRing(PosixSlot& s) {
   if (s.outgoingAt > 0 && s.outgoingAt == s.outgoing.size()) DropStaged(s);
   size_t room = s.bulk ? kStageLimit - std::min(kStageLimit, Staged(s)) : (Staged(s) == 0 ? kRingSize : 0);
   if (room == 0 || s.transmit.count == 0) return;
-  if (s.outgoingAt > 0) {
-    s.outgoing.erase(0, s.outgoingAt);
-    s.outgoingAt = 0;
-  }
   const char* piece[2];
   int length[2];
   int pieces = RingFront(s.transmit, piece, length);
   int taken = 0;
   for (int i = 0; i < pieces && room > 0; ++i) {
     size_t n = std::min(room, static_cast<size_t>(length[i]));
-    if (s.telnet) {
-      TelnetEscape(piece[i], n, s.outgoing);
-    } else {
-      s.outgoing.append(piece[i], n);
-    }
+    Append(s, piece[i], n);
     room -= n;
     taken += static_cast<int>(n);
   }
@@ -180,7 +202,10 @@ namespace {
 // One write of the line's queue; what the line does not take stays.
 void WriteStaged(PosixSlot& s) {
   ssize_t n = ::write(s.outFd, s.outgoing.data() + s.outgoingAt, Staged(s));
-  if (n > 0) s.outgoingAt += static_cast<size_t>(n);
+  if (n > 0) {
+    s.outgoingAt += static_cast<size_t>(n);
+    s.sent.notify_all();  // a drain waits for the line's queue too
+  }
   s.deviceFull = n < 0 ? errno == EAGAIN : Staged(s) > 0;
   if (n < 0 && errno != EAGAIN && errno != EINTR) MarkHungUp(s);
   if (Staged(s) == 0) DropStaged(s);

@@ -44,7 +44,8 @@ struct PosixSlot {
   int port = 0;  // the port bound to this slot; 0 while free
 
   std::mutex lock;
-  // Notified whenever bytes leave the transmit ring or the line hangs up.
+  // Notified whenever bytes leave the transmit ring or the line's queue,
+  // or the line hangs up.
   std::condition_variable sent;
   ByteRing receive;
   ByteRing transmit;
@@ -176,6 +177,10 @@ int DeviceOutputQueued(const PosixSlot& slot);
 // line), as far as the queue may grow, and makes room in the ring. Caller
 // holds the lock.
 void TakeRing(PosixSlot& slot);
+// Appends n bytes to the line's queue (escaping them on a telnet line), as
+// TakeRing moves them there from the ring, and counts them sent. Caller
+// holds the lock.
+void Stage(PosixSlot& slot, const char* bytes, size_t n);
 // Hands n bytes straight to a bulk line with an empty transmit ring: one
 // write of what the line's queue holds and then the bytes (on a telnet
 // line, bytes holding 0xFF are escaped into the queue first); what the

@@ -398,11 +398,11 @@ namespace {
 }  // namespace
 
 std::string ConsoleKey() {
-  // Asked once a display line: while no key waits and the terminal has
-  // raised no input signal since the last read, there is nothing to read.
-  const bool nothing = gConsole.pending.empty() && gConsole.open && !gConsole.hungUp &&
-                       gHangUpSignal == 0 && gInputSignalled && gInputSignal == 0 &&
-                       gConsole.decoder.held.empty();
+  // Asked once a display line: while no key waits and the terminal is
+  // closed, gone, or has raised no input signal since the last read, there
+  // is nothing to read.
+  const bool quiet = gHangUpSignal == 0 && gInputSignalled && gInputSignal == 0 && gConsole.decoder.held.empty();
+  const bool nothing = gConsole.pending.empty() && (!gConsole.open || gConsole.hungUp || quiet);
   return nothing ? std::string() : NextConsoleKey();
 }
 

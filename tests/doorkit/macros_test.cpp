@@ -201,6 +201,27 @@ TEST_F(DisplayFileTest, AKeyStopsTheDisplayAtTheNextLine) {
   EXPECT_NE(transcript_.find("line 60"), std::string::npos);
 }
 
+// On a remote line the caller's stop key typed ahead stops a display
+// after its first line, and a caller who has hung up ends the call before
+// it, through the carrier-loss steps.
+TEST_F(DisplayFileTest, TheCallersKeyOrHangUpEndsTheDisplayAtTheNextLine) {
+  {
+    RemoteLine line;
+    line.Type(" ");
+    ShowFile(path_, 0, 0);
+    const std::string got = line.Received();
+    EXPECT_NE(got.find("line 1\r\n"), std::string::npos);
+    EXPECT_EQ(got.find("line 2"), std::string::npos);
+  }
+  SetUp();
+  RemoteLine line;
+  line.HangUp();
+  EXPECT_TRUE(Ends([this] { ShowFile(path_, 0, 0); }));
+  EXPECT_EQ(transcript_.find("line 1"), std::string::npos);
+  EXPECT_NE(transcript_.find("Carrier Dropped..."), std::string::npos);
+  EXPECT_EQ(gDoor.CarrierLost, 1);
+}
+
 // A line of a display file waits at each "@WAIT@" and "@MORE@" in it: what
 // came before the pause has reached the caller when the prompt waits, what
 // follows comes after the key, and the line ends once, after its last part.

@@ -197,6 +197,27 @@ TEST_F(SerialStreamTest, LargeTextsGoStraightToTheLineInOrder) {
   for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
 }
 
+// The line is quiet, the question a display asks at every line, only
+// while it is open, nothing received waits and the caller is there: each
+// of those ends it, and it holds again once the bytes are read.
+TEST_F(SerialStreamTest, ALineIsQuietOnlyWhileNothingHappens) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  EXPECT_FALSE(ComLineQuiet(1));  // not open
+  ASSERT_EQ(ComOpenStream(1, sv[0], sv[0], 0), 0);
+  EXPECT_TRUE(ComLineQuiet(1));
+  ASSERT_EQ(::write(sv[1], "k", 1), 1);
+  EXPECT_TRUE(Eventually([] { return !ComLineQuiet(1); }));  // a key waits
+  EXPECT_EQ(DoorReads(1, 1), "k");
+  EXPECT_TRUE(ComLineQuiet(1));
+  ::close(sv[1]);  // the caller hangs up
+  EXPECT_TRUE(Eventually([] { return Carrier(1) == 0; }));
+  EXPECT_FALSE(ComLineQuiet(1));
+  ASSERT_EQ(ComClose(1), 0);
+  EXPECT_FALSE(ComLineQuiet(1));
+  ::close(sv[0]);
+}
+
 TEST_F(SerialStreamTest, StandardInputAndOutputAsPipes) {
   int in[2], out[2];
   ASSERT_EQ(::pipe(in), 0);
