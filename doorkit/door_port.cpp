@@ -115,7 +115,7 @@ char* Gathered::Room(size_t n) {
 void Send(std::string_view cp437) {
   if (!RemoteMode() || cp437.empty()) return;
   std::string converted;
-  if (gDoor.Utf8Caller == 1) converted = Utf8FromCp437(std::string(cp437));
+  if (gDoor.Utf8Caller == 1) converted = Utf8FromCp437(cp437);
   const std::string_view text = gDoor.Utf8Caller == 1 ? std::string_view(converted) : cp437;
   // A large piece goes straight to a line that takes it so; what the line
   // refuses, through the ring, in pieces of at most a ring.

@@ -33,18 +33,18 @@ std::string Cp437Of(char32_t u) {
 
 }  // namespace
 
-std::string Utf8FromCp437(const std::string& text) {
+std::string Utf8FromCp437(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 2);
   size_t plain = 0;  // start of the run of ASCII not yet copied
   for (size_t i = 0; i < text.size(); ++i) {
     auto b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) continue;
-    out.append(text, plain, i - plain);
+    out.append(text.substr(plain, i - plain));
     AppendUtf8(Cp437ToUnicode(b), out);
     plain = i + 1;
   }
-  out.append(text, plain, std::string::npos);
+  out.append(text.substr(plain));
   return out;
 }
 

@@ -6,11 +6,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kv {
 
 // The code page 437 text as UTF-8.
-std::string Utf8FromCp437(const std::string& text);
+std::string Utf8FromCp437(std::string_view text);
 // Takes one byte from the caller into pending (the start of a key that is
 // not yet whole). True, with key set, once a whole key is in: its code page
 // 437 byte, or "?" for a character code page 437 lacks. A sequence broken
