@@ -17,6 +17,7 @@
 #include "doorkit/door_state.h"
 #include "doorkit/macros.h"
 #include "doorkit/screen_layout.h"
+#include "doorkit/shown_text.h"
 #include "doorkit/status_line.h"
 #include "driver/local_screen.h"
 #include "platform/platform.h"
@@ -26,95 +27,6 @@ namespace kv {
 
 namespace {
 
-std::string* gTranscript = nullptr;
-
-bool RemoteMode() { return gDoor.BaudRate != 1; }
-
-// What one ShowText sends the caller, handed to the port in one piece: its
-// ordinary characters and colour sequences, in order. They are written in
-// place (a line of a display file takes nine pieces or more: an append for
-// each would cost more than the bytes): while a display is gathered,
-// straight into the gathered bytes (door_port.h); otherwise into a buffer
-// made large enough for most texts at the start and kept, at its largest
-// size, for the next text (a text shown from inside a macro of another
-// makes its own), whose written part is sent.
-std::string gSpareBytes;
-int gRemoteTexts = 0;  // RemoteTexts alive: the first one has gSpareBytes
-
-struct RemoteText {
-  std::string own;
-  std::string& bytes;  // when not gathered
-  char* begin;         // written from begin up to at, room up to room
-  char* at;
-  char* room;
-  const bool on = RemoteMode();  // nothing is kept in local mode
-  bool gathered = false;
-
-  explicit RemoteText(size_t size) : bytes(gRemoteTexts++ == 0 ? gSpareBytes : own) {
-    if (char* into = RemoteGatherRoom(size)) {
-      gathered = true;
-      begin = at = into;
-      room = into + size;
-      return;
-    }
-    if (on && bytes.size() < size) bytes.resize(size);
-    begin = at = bytes.data();
-    room = on ? at + bytes.size() : at;  // in local mode every piece is refused
-  }
-  ~RemoteText() { --gRemoteTexts; }
-  RemoteText(const RemoteText&) = delete;
-  RemoteText& operator=(const RemoteText&) = delete;
-  void Characters(std::string_view run) { Put(run); }
-  void Sequence(std::string_view sequence) { Put(sequence); }
-  [[gnu::always_inline]] void Put(std::string_view piece) {
-    if (piece.empty()) return;
-    if (piece.size() > static_cast<size_t>(room - at)) {
-      if (!on) return;
-      Grow(piece.size());
-    }
-    ShortCopy(at, piece.data(), piece.size());
-    at += piece.size();
-  }
-  // Sends what is written; anything may write to the caller after it.
-  void Send() {
-    if (at == begin) return;
-    if (gathered) {
-      RemoteGathered(at);
-      begin = at = room = nullptr;  // room is asked for again when needed
-      return;
-    }
-    RemoteWrite(std::string_view(begin, static_cast<size_t>(at - begin)));
-    at = begin;
-  }
-
- private:
-  [[gnu::noinline]] void Grow(size_t more) {
-    if (gathered) {
-      if (at != begin) RemoteGathered(at);
-      const size_t size = std::max<size_t>(more, 256);
-      if (char* into = RemoteGatherRoom(size)) {
-        begin = at = into;
-        room = into + size;
-        return;
-      }
-      // Gathering ended (the line was given up): the rest in the buffer.
-      gathered = false;
-      begin = at = room = bytes.data();
-    }
-    const size_t written = static_cast<size_t>(at - begin);
-    bytes.resize(std::max(2 * bytes.size(), written + more));
-    begin = bytes.data();
-    at = begin + written;
-    room = begin + bytes.size();
-  }
-};
-
-// Writes to the local screen (and the transcript) without a copy.
-void ShowLocal(std::string_view text) {
-  WinWrite(gDoor.Window, text);
-  if (gTranscript != nullptr && gDoor.Window == 1) gTranscript->append(text);
-}
-
 // The attribute of a colour pair (foreground 16-31 blinks).
 constexpr int LocalAttr(int fg, int bg) {
   const bool blink = fg > 15;
@@ -122,57 +34,6 @@ constexpr int LocalAttr(int fg, int bg) {
   const int b = ((bg & 7) + (blink ? 8 : 0)) & 0x0F;
   return b * 16 + f;
 }
-
-// What one ShowText shows on the local screen: its runs of characters and
-// its colours, written in one call (a display line is four colours and
-// four runs). A run keeps the colour the window has when it comes (an
-// ANSI sequence in the text before it may have changed it). Written before
-// anything else may show, ask or read the screen (a macro, a caller's
-// text), when the runs are full and when the text is done.
-class LocalText {
- public:
-  LocalText() {}  // the runs are written before they are read
-  ~LocalText() { Write(); }
-  LocalText(const LocalText&) = delete;
-  LocalText& operator=(const LocalText&) = delete;
-
-  void Colour(int attr) {
-    if (count_ > 0 && runs_[count_ - 1].text.empty()) {
-      runs_[count_ - 1].attr = attr;  // a colour nothing was shown in
-    } else {
-      Push({}, attr);
-    }
-  }
-  // The run must stay as it is until the next Write.
-  void Characters(std::string_view run) {
-    if (run.empty()) return;
-    if (count_ > 0 && runs_[count_ - 1].text.empty()) {
-      runs_[count_ - 1].text = run;  // in the colour just set
-    } else {
-      Push(run, kWinAttrAsIs);
-    }
-  }
-  void Write() {
-    if (count_ == 0) return;
-    WinWriteRuns(gDoor.Window, runs_, count_);
-    if (gTranscript != nullptr && gDoor.Window == 1) {
-      for (size_t i = 0; i < count_; ++i) gTranscript->append(runs_[i].text);
-    }
-    count_ = 0;
-  }
-
- private:
-  void Push(std::string_view text, int attr) {
-    if (count_ == kRuns) Write();
-    runs_[count_++] = WinRun{text, attr};
-  }
-  friend size_t ShowPlainPieces(std::string_view text, size_t i, RemoteText& remote, LocalText& local);
-  static constexpr size_t kRuns = 16;
-  union {
-    WinRun runs_[kRuns];
-  };
-  size_t count_ = 0;
-};
 
 // The caller's sequence ESC [ bold ; fg ; bg m for a colour pair, with ";5"
 // before the m for a blinking foreground and "0;" after the "[" when the
@@ -311,8 +172,6 @@ void ShowCode(const AtPiece& piece, RemoteText& remote, LocalText& local) {
 
 }  // namespace
 
-void SetLocalTranscript(std::string* sink) { gTranscript = sink; }
-
 void LocalWrite(std::string& text, int lineEnd) {
   if (lineEnd == 1) text += "\r\n";
   ShowLocal(text);
@@ -366,8 +225,8 @@ void CountLineEndUncounted() {
   const size_t n = text.size();
   char* at = remote.at;
   char* room = remote.room;
-  WinRun* runs = local.runs_;
-  size_t count = local.count_;
+  WinRun* runs = local.Runs();
+  size_t count = local.Count();
   bool coloured = count > 0 && runs[count - 1].text.empty();  // the last run is a colour alone
   // The rare ways through the objects themselves: a buffer to grow, runs
   // to write out.
@@ -384,7 +243,7 @@ void CountLineEndUncounted() {
   };
   auto push = [&](WinRun run) {
     if (count == LocalText::kRuns) {
-      local.count_ = count;
+      local.Keep(count);
       local.Write();
       count = 0;
     }
@@ -415,7 +274,7 @@ void CountLineEndUncounted() {
     }
   }
   remote.at = at;
-  local.count_ = count;
+  local.Keep(count);
   return i;
 }
 

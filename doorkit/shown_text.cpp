@@ -1,0 +1,32 @@
+// The local screen's part of what the door shows, and the transcript that
+// tests read it from.
+#include "doorkit/shown_text.h"
+
+#include "doorkit/door_output.h"
+
+namespace kv {
+
+std::string gRemoteTextBuffer;
+int gRemoteTextsAlive = 0;
+
+namespace {
+
+std::string* gTranscript = nullptr;
+
+}  // namespace
+
+void SetLocalTranscript(std::string* sink) { gTranscript = sink; }
+
+void ShowLocal(std::string_view text) {
+  WinWrite(gDoor.Window, text);
+  if (gTranscript != nullptr && gDoor.Window == 1) gTranscript->append(text);
+}
+
+void ShowLocalRuns(const WinRun* runs, size_t count) {
+  WinWriteRuns(gDoor.Window, runs, count);
+  if (gTranscript != nullptr && gDoor.Window == 1) {
+    for (size_t i = 0; i < count; ++i) gTranscript->append(runs[i].text);
+  }
+}
+
+}  // namespace kv
