@@ -228,14 +228,16 @@ void CountLineEndUncounted() {
   WinRun* runs = local.Runs();
   size_t count = local.Count();
   bool coloured = count > 0 && runs[count - 1].text.empty();  // the last run is a colour alone
-  // The rare ways through the objects themselves: a buffer to grow, runs
-  // to write out.
+  // The rare ways through the objects themselves: a buffer to grow (which
+  // may send a piece, wait for the line and even end the call, when the
+  // runs so far are the local text's to write), runs to write out.
   auto put = [&](std::string_view piece) {
     if (piece.size() <= static_cast<size_t>(room - at)) {
       ShortCopy(at, piece.data(), piece.size());
       at += piece.size();
     } else {
       remote.at = at;
+      local.Keep(count);
       remote.Put(piece);
       at = remote.at;
       room = remote.room;
