@@ -94,6 +94,31 @@ inline size_t CodeOrCallerText(const char* s, size_t from, size_t n) {
   return i;
 }
 
+// Walks the two pieces every display line is made of, from i in s[0, n):
+// ordinary text (onText(run)) and colour codes (onColour(bg, fg)), up to
+// the first other piece or the first piece a call refuses (returns false
+// for), which is left unread. Returns where the walk stopped: n when the
+// text was all ordinary text and colour codes. Inline, so that each use
+// keeps its state in registers.
+template <class OnText, class OnColour>
+[[gnu::always_inline]] inline size_t WalkPlainPieces(const char* s, size_t i, size_t n, OnText&& onText,
+                                                    OnColour&& onColour) {
+  while (i < n) {
+    if (StartsText(s[i])) {
+      const size_t stop = CodeOrCallerText(s, i + 1, n);
+      if (!onText(std::string_view(s + i, stop - i))) return i;
+      i = stop;
+      continue;
+    }
+    int bg = 0, fg = 0;
+    size_t end = i;
+    if (!StartsXCode(s, i, n) || !ColourCode(s, i, n, bg, fg, end)) return i;
+    if (!onColour(bg, fg)) return i;
+    i = end;
+  }
+  return i;
+}
+
 }  // namespace at_codes
 
 // Reads the pieces of a text in order; the text must outlive the reader.

@@ -102,19 +102,27 @@ std::string_view ColourSequence(int fg, int bg, bool resetFirst) {
   return {e.bytes, e.size};
 }
 
-// Makes a colour pair current for the caller and gives the caller's
-// sequence for it (nothing for a caller without ANSI).
-// A bold colour's sequence starts with 1 and so keeps the terminal
-// blinking: after a blinking colour the attributes are reset first.
-std::string_view CallerColour(int fg, int bg) {
-  std::string_view sequence;
-  if (gDoor.AnsiOn != 0) {
-    const bool bold = fg <= 15 && (fg & 0x0F) > 7;
-    sequence = ColourSequence(fg, bg, gDoor.BlinkSent == 1 && bold);
-    gDoor.BlinkSent = fg > 15 ? 1 : 0;
-  }
+// The caller's sequence for a colour pair, as things stand (nothing for a
+// caller without ANSI). A bold colour's sequence starts with 1 and so
+// keeps the terminal blinking: after a blinking colour the attributes are
+// reset first.
+std::string_view CallerColourBytes(int fg, int bg) {
+  if (gDoor.AnsiOn == 0) return {};
+  const bool bold = fg <= 15 && (fg & 0x0F) > 7;
+  return ColourSequence(fg, bg, gDoor.BlinkSent == 1 && bold);
+}
+
+// Makes a colour pair current for the caller, its sequence sent.
+void MakeCallerColourCurrent(int fg, int bg) {
+  if (gDoor.AnsiOn != 0) gDoor.BlinkSent = fg > 15 ? 1 : 0;
   gDoor.CurrentFg = fg;
   gDoor.CurrentBg = bg;
+}
+
+// Makes a colour pair current for the caller and gives its sequence.
+std::string_view CallerColour(int fg, int bg) {
+  const std::string_view sequence = CallerColourBytes(fg, bg);
+  MakeCallerColourCurrent(fg, bg);
   return sequence;
 }
 
@@ -213,70 +221,97 @@ void CountLineEndUncounted() {
   if (gDoor.LineCount - 1 > kCallRows) gDoor.LineCount = 1;
 }
 
+// The caller's bytes of the ordinary text and colour codes from i on, up
+// to the first other piece or the first piece that does not fit the room
+// left (full is set then: the rare way through RemoteText, which may send
+// a piece and wait for the line, is for the caller to take): where that
+// begins. Where the bytes stand is kept in a local meanwhile, not in the
+// object, which a write of a byte could change for all the compiler
+// knows: it stays in a register. shown counts the bytes of ordinary text,
+// attr is set to the last colour's local attribute.
+[[gnu::always_inline]] inline size_t RemotePlainPieces(std::string_view text, size_t i, RemoteText& remote,
+                                                       bool& full, size_t& shown, int& attr) {
+  char* at = remote.at;
+  char* const room = remote.room;
+  const bool on = remote.on;  // in local mode nothing is kept, and nothing refused
+  auto put = [&](std::string_view piece) {
+    if (piece.size() > static_cast<size_t>(room - at)) {
+      full = on;
+      return !on;
+    }
+    ShortCopy(at, piece.data(), piece.size());
+    at += piece.size();
+    return true;
+  };
+  i = at_codes::WalkPlainPieces(
+      text.data(), i, text.size(),
+      [&](std::string_view run) {
+        if (!put(run)) return false;
+        shown += run.size();
+        return true;
+      },
+      [&](int bg, int fg) {
+        if (!put(CallerColourBytes(fg, bg))) return false;
+        MakeCallerColourCurrent(fg, bg);
+        attr = LocalAttr(fg, bg);
+        return true;
+      });
+  remote.at = at;
+  return i;
+}
+
+// The local runs of ordinary text and colour codes, added to runs (a
+// LocalText, or a RunList that has room for them).
+template <class Runs>
+void AddLocalPlainRuns(std::string_view text, Runs& runs) {
+  at_codes::WalkPlainPieces(
+      text.data(), 0, text.size(),
+      [&](std::string_view run) {
+        runs.Characters(run);
+        return true;
+      },
+      [&](int bg, int fg) {
+        runs.Colour(LocalAttr(fg, bg));
+        return true;
+      });
+}
+
+// The runs of a display line of ordinary text and colour codes only, for
+// the local screen to make when it writes the line (WinWriteLine).
+size_t LocalLineRuns(std::string_view line, WinRun* runs) {
+  RunList list{runs};
+  AddLocalPlainRuns(line, list);
+  return list.count;
+}
+
 // From i on, what ShowTextAndEnd does with the two pieces every display
 // line is made of (ordinary text, read by the reader's rules up to the
 // next code, and a colour code), up to the first other piece: where that
-// begins. Where the caller's bytes and the local runs stand is kept in
-// locals meanwhile, not in the objects, which a write of a byte could
-// change for all the compiler knows: they stay in registers.
-[[gnu::always_inline]] inline size_t ShowPlainPieces(std::string_view text, size_t i, RemoteText& remote,
-                                                     LocalText& local) {
-  const char* s = text.data();
-  const size_t n = text.size();
-  char* at = remote.at;
-  char* room = remote.room;
-  WinRun* runs = local.Runs();
-  size_t count = local.Count();
-  bool coloured = count > 0 && runs[count - 1].text.empty();  // the last run is a colour alone
-  // The rare ways through the objects themselves: a buffer to grow (which
-  // may send a piece, wait for the line and even end the call, when the
-  // runs so far are the local text's to write), runs to write out.
-  auto put = [&](std::string_view piece) {
-    if (piece.size() <= static_cast<size_t>(room - at)) {
-      ShortCopy(at, piece.data(), piece.size());
-      at += piece.size();
+// begins.
+size_t ShowPlainPieces(std::string_view text, size_t i, RemoteText& remote, LocalText& local) {
+  while (i < text.size()) {
+    bool full = false;
+    size_t shown = 0;
+    int attr = kWinAttrAsIs;
+    const size_t stop = RemotePlainPieces(text, i, remote, full, shown, attr);
+    AddLocalPlainRuns(text.substr(i, stop - i), local);
+    i = stop;
+    if (!full) break;
+    // A piece that did not fit, through the objects: they make room,
+    // which may send a piece, wait for the line and even end the call,
+    // when the runs so far are the local text's to write.
+    AtCodeReader reader(text, i);
+    AtPiece piece;
+    reader.Next(piece);
+    if (piece.kind == AtKind::kText) {
+      remote.Characters(piece.text);
+      local.Characters(piece.text);
     } else {
-      remote.at = at;
-      local.Keep(count);
-      remote.Put(piece);
-      at = remote.at;
-      room = remote.room;
+      remote.Sequence(CallerColour(piece.fg, piece.bg));
+      local.Colour(LocalAttr(piece.fg, piece.bg));
     }
-  };
-  auto push = [&](WinRun run) {
-    if (count == LocalText::kRuns) {
-      local.Keep(count);
-      local.Write();
-      count = 0;
-    }
-    runs[count++] = run;
-  };
-  while (i < n) {
-    if (at_codes::StartsText(s[i])) {
-      const size_t stop = at_codes::CodeOrCallerText(s, i + 1, n);
-      const std::string_view run(s + i, stop - i);
-      put(run);
-      if (coloured) {
-        runs[count - 1].text = run;  // in the colour just set
-        coloured = false;
-      } else {
-        push(WinRun{run, kWinAttrAsIs});
-      }
-      i = stop;
-      continue;
-    }
-    int bg = 0, fg = 0;
-    if (!at_codes::StartsXCode(s, i, n) || !at_codes::ColourCode(s, i, n, bg, fg, i)) break;
-    put(CallerColour(fg, bg));
-    if (coloured) {
-      runs[count - 1].attr = LocalAttr(fg, bg);  // a colour nothing was shown in
-    } else {
-      push(WinRun{{}, LocalAttr(fg, bg)});
-      coloured = true;
-    }
+    i = piece.end;
   }
-  remote.at = at;
-  local.Keep(count);
   return i;
 }
 
@@ -291,7 +326,25 @@ size_t ShowTextAndEnd(std::string_view text, bool line) {
   RemoteText remote(text.size() + text.size() / 2 + 16);  // room for the colour sequences
   LocalText local;
   const size_t n = text.size();
-  for (size_t i = 0; i < n;) {
+  size_t i = 0;
+  if (line && n <= kWinLineBytes) {
+    // A display line, most of them ordinary text and colour codes only:
+    // the caller's bytes now, and the local screen's runs made only when
+    // the line is written into the page (WinWriteLine).
+    bool full = false;
+    size_t shown = 0;
+    int attr = kWinAttrAsIs;
+    i = RemotePlainPieces(text, 0, remote, full, shown, attr);
+    if (i == n && (!remote.on || remote.room - remote.at >= 2)) {
+      remote.Sequence(kLineEnd);
+      ShowLocalLine(text, shown, attr, LocalLineRuns);
+      CountLineEndUncounted();
+      remote.Send();
+      return std::string_view::npos;
+    }
+    AddLocalPlainRuns(text.substr(0, i), local);  // the rest as any other text's
+  }
+  while (i < n) {
     i = ShowPlainPieces(text, i, remote, local);
     if (i == n) break;
     AtCodeReader reader(text, i);

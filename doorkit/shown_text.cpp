@@ -29,4 +29,14 @@ void ShowLocalRuns(const WinRun* runs, size_t count) {
   }
 }
 
+void ShowLocalLine(std::string_view line, size_t shown, int endAttr, WinLineRuns toRuns) {
+  WinWriteLine(gDoor.Window, line, shown, endAttr, toRuns);
+  if (gTranscript != nullptr && gDoor.Window == 1) {
+    WinRun runs[kWinLineRuns];
+    const size_t count = toRuns(line, runs);
+    for (size_t i = 0; i < count; ++i) gTranscript->append(runs[i].text);
+    gTranscript->append("\r\n");
+  }
+}
+
 }  // namespace kv

@@ -22,6 +22,8 @@ inline bool RemoteMode() { return gDoor.BaudRate != 1; }
 void ShowLocal(std::string_view text);
 // Writes runs to the local screen (and the transcript) in one call.
 void ShowLocalRuns(const WinRun* runs, size_t count);
+// Writes a line in its writer's form and a CR LF (WinWriteLine).
+void ShowLocalLine(std::string_view line, size_t shown, int endAttr, WinLineRuns toRuns);
 
 // What one ShowText sends the caller, handed to the port in one piece: its
 // ordinary characters and colour sequences, in order. They are written in
@@ -102,6 +104,30 @@ struct RemoteText {
   }
 };
 
+// Runs in order, in an array with room for them: a colour that nothing
+// was shown in yet is the colour of the run that comes next.
+struct RunList {
+  WinRun* runs;
+  size_t count = 0;
+
+  void Colour(int attr) {
+    if (count > 0 && runs[count - 1].text.empty()) {
+      runs[count - 1].attr = attr;  // a colour nothing was shown in
+    } else {
+      runs[count++] = WinRun{{}, attr};
+    }
+  }
+  // The run must stay as it is until the runs are written.
+  void Characters(std::string_view run) {
+    if (run.empty()) return;
+    if (count > 0 && runs[count - 1].text.empty()) {
+      runs[count - 1].text = run;  // in the colour just set
+    } else {
+      runs[count++] = WinRun{run, kWinAttrAsIs};
+    }
+  }
+};
+
 // What one ShowText shows on the local screen: its runs of characters and
 // its colours, written in one call (a display line is four colours and
 // four runs). A run keeps the colour the window has when it comes (an
@@ -116,42 +142,26 @@ class LocalText {
   LocalText& operator=(const LocalText&) = delete;
 
   void Colour(int attr) {
-    if (count_ > 0 && runs_[count_ - 1].text.empty()) {
-      runs_[count_ - 1].attr = attr;  // a colour nothing was shown in
-    } else {
-      Push({}, attr);
-    }
+    if (list_.count == kRuns) Write();
+    list_.Colour(attr);
   }
   // The run must stay as it is until the next Write.
   void Characters(std::string_view run) {
-    if (run.empty()) return;
-    if (count_ > 0 && runs_[count_ - 1].text.empty()) {
-      runs_[count_ - 1].text = run;  // in the colour just set
-    } else {
-      Push(run, kWinAttrAsIs);
-    }
+    if (list_.count == kRuns) Write();
+    list_.Characters(run);
   }
   void Write() {
-    if (count_ == 0) return;
-    ShowLocalRuns(runs_, count_);
-    count_ = 0;
+    if (list_.count == 0) return;
+    ShowLocalRuns(runs_, list_.count);
+    list_.count = 0;
   }
-  // For a loop that adds runs itself: the runs, how many there are, and
-  // the count taken back.
-  static constexpr size_t kRuns = 16;
-  WinRun* Runs() { return runs_; }
-  size_t Count() const { return count_; }
-  void Keep(size_t count) { count_ = count; }
 
  private:
-  void Push(std::string_view text, int attr) {
-    if (count_ == kRuns) Write();
-    runs_[count_++] = WinRun{text, attr};
-  }
+  static constexpr size_t kRuns = 16;
   union {
     WinRun runs_[kRuns];
   };
-  size_t count_ = 0;
+  RunList list_{runs_};
 };
 
 }  // namespace kv

@@ -354,12 +354,20 @@ void PlaceHardwareCursor(const Window& w) {
 // cell for cell as if every line had been written.
 constexpr size_t kHeldRuns = 16;
 
+// A line held as runs (toRuns null): its bytes, where each run ends in
+// them and its attribute; or as a line in its writer's form (WinWriteLine),
+// turned into runs by toRuns when it is written, in the attribute the
+// window had when it came.
 struct HeldLine {
+  WinLineRuns toRuns = nullptr;
   uint8_t runs = 0;
+  uint8_t startAttr = 0;
+  uint8_t size = 0;  // of a line in its writer's form
   uint8_t ends[kHeldRuns];   // where each run ends in bytes
   uint8_t attrs[kHeldRuns];  // and its attribute
-  uint8_t bytes[kScreenCols + 1];  // at most 79 printable bytes, CR LF
+  uint8_t bytes[kWinLineBytes];  // a line of runs: at most 79 printable bytes, CR LF
 };
+static_assert(kWinLineBytes >= kScreenCols + 1 && kWinLineBytes < 256, "a held line's sizes are bytes");
 
 // A ring of one line more than the window has rows: a line is made up in
 // the free place, so that one that cannot be held leaves those held as
@@ -373,17 +381,42 @@ struct HeldLines {
 
 HeldLines gHeld;
 
+// Whether a line may be held at all: the cursor at the left end of the
+// window's bottom row, outside an ANSI sequence.
+bool MayHold(const Window& w) {
+  return w.row == w.bottom && w.col == w.left && (!w.ansi || w.parser.state == AnsiParser::kNormal);
+}
+
+// The free place, where the next line is made up.
+HeldLine& FreeHeldLine(const Window& w) {
+  const int height = w.bottom - w.top + 1;
+  int slot = gHeld.first + gHeld.count;
+  if (slot > height) slot -= height + 1;
+  return gHeld.lines[slot];
+}
+
+// The line made up in the free place is held: once the window's height of
+// lines is, it takes the oldest's place.
+void KeepHeldLine(Window& w) {
+  const int height = w.bottom - w.top + 1;
+  if (gHeld.count < height) {
+    ++gHeld.count;
+  } else if (++gHeld.first > height) {
+    gHeld.first = 0;
+  }
+  gHeld.window = &w;
+  if (!gHolding) {
+    gHolding = true;
+    gVideoSettle = Settle;
+  }
+}
 
 // Keeps the runs back when they are a plain line at the bottom row's left
 // end of the window; false when they must be written now.
 bool Hold(Window& w, const WinRun* runs, size_t count) {
-  if (count == 0 || count > kHeldRuns || w.row != w.bottom || w.col != w.left) return false;
-  if (w.ansi && w.parser.state != AnsiParser::kNormal) return false;
-  const int height = w.bottom - w.top + 1;
+  if (count == 0 || count > kHeldRuns || !MayHold(w)) return false;
   const int most = w.right - w.left + 2;  // fewer printable bytes than the width, CR LF
-  int slot = gHeld.first + gHeld.count;
-  if (slot > height) slot -= height + 1;
-  HeldLine& line = gHeld.lines[slot];
+  HeldLine& line = FreeHeldLine(w);
   // The last run ends in the line end; every other byte is printable.
   const std::string_view last = runs[count - 1].text;
   if (last.size() < 2 || last[last.size() - 2] != '\r' || last.back() != '\n') return false;
@@ -399,19 +432,46 @@ bool Hold(Window& w, const WinRun* runs, size_t count) {
     line.attrs[i] = attr;
   }
   if (!Printable(line.bytes, size - 2)) return false;
+  line.toRuns = nullptr;
   line.runs = static_cast<uint8_t>(count);
   w.attr = attr;  // as writing it would leave it
-  if (gHeld.count < height) {
-    ++gHeld.count;
-  } else if (++gHeld.first > height) {
-    gHeld.first = 0;
-  }
-  gHeld.window = &w;
-  if (!gHolding) {
-    gHolding = true;
-    gVideoSettle = Settle;
-  }
+  KeepHeldLine(w);
   return true;
+}
+
+// The same for a line in its writer's form: held when it shows fewer
+// bytes than the window is wide and all of its bytes are printable (its
+// codes are, and its runs are some of its bytes).
+bool HoldLine(Window& w, std::string_view text, size_t shown, int endAttr, WinLineRuns toRuns) {
+  if (text.size() > kWinLineBytes || !MayHold(w)) return false;
+  if (shown > static_cast<size_t>(w.right - w.left)) return false;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  if (!Printable(bytes, static_cast<int>(text.size()))) return false;
+  HeldLine& line = FreeHeldLine(w);
+  std::memcpy(line.bytes, bytes, text.size());
+  line.toRuns = toRuns;
+  line.size = static_cast<uint8_t>(text.size());
+  line.startAttr = w.attr;
+  if (endAttr != kWinAttrAsIs) w.attr = static_cast<uint8_t>(endAttr & 0xFF);  // as writing it would leave it
+  KeepHeldLine(w);
+  return true;
+}
+
+// Writes runs as WinWriteRuns does, the window settled.
+void WriteRuns(Window& w, const WinRun* runs, size_t count) {
+  for (const WinRun* run = runs; run != runs + count; ++run) {
+    if (run->attr != kWinAttrAsIs) w.attr = static_cast<uint8_t>(run->attr & 0xFF);
+    const auto* p = reinterpret_cast<const uint8_t*>(run->text.data());
+    WriteText(w, p, p + run->text.size());
+  }
+}
+
+// A line in its writer's form: its runs, then CR LF.
+void WriteLine(Window& w, std::string_view text, WinLineRuns toRuns) {
+  WinRun runs[kWinLineRuns];
+  WriteRuns(w, runs, toRuns(text, runs));
+  static constexpr uint8_t kLineEnd[] = {'\r', '\n'};
+  WriteText(w, kLineEnd, kLineEnd + 2);  // a sequence the line leaves open takes it
 }
 
 void Settle() {
@@ -421,6 +481,11 @@ void Settle() {
   const int height = w.bottom - w.top + 1;
   for (int k = 0, slot = gHeld.first; k < gHeld.count; ++k, slot = slot == height ? 0 : slot + 1) {
     const HeldLine& line = gHeld.lines[slot];
+    if (line.toRuns != nullptr) {
+      w.attr = line.startAttr;
+      WriteLine(w, std::string_view(reinterpret_cast<const char*>(line.bytes), line.size), line.toRuns);
+      continue;
+    }
     int begin = 0;
     for (int i = 0; i < line.runs; ++i) {
       w.attr = line.attrs[i];
@@ -469,19 +534,45 @@ int WinWrite(int window, std::string_view text) {
   return 0;
 }
 
-int WinWriteRuns(int window, const WinRun* runs, size_t count) {
-  if (window < 1 || window > 2) return kBadWindow;
+namespace {
+
+// The window of a write of runs or a line, with any lines held back for
+// another window written in first.
+Window* WindowToWrite(int window, int& status) {
+  if (window < 1 || window > 2) {
+    status = kBadWindow;
+    return nullptr;
+  }
   Window* w = &gWindows[window - 1];
-  if (!w->defined) return kUndefined;
+  if (!w->defined) {
+    status = kUndefined;
+    return nullptr;
+  }
   if (gHolding && gHeld.window != w) Settle();
   PlaceHardwareCursor(*w);
+  return w;
+}
+
+}  // namespace
+
+int WinWriteRuns(int window, const WinRun* runs, size_t count) {
+  int status;
+  Window* w = WindowToWrite(window, status);
+  if (!w) return status;
   if (Hold(*w, runs, count)) return 0;
   if (gHolding) Settle();
-  for (const WinRun* run = runs; run != runs + count; ++run) {
-    if (run->attr != kWinAttrAsIs) w->attr = static_cast<uint8_t>(run->attr & 0xFF);
-    const auto* p = reinterpret_cast<const uint8_t*>(run->text.data());
-    WriteText(*w, p, p + run->text.size());
-  }
+  WriteRuns(*w, runs, count);
+  PlaceHardwareCursor(*w);
+  return 0;
+}
+
+int WinWriteLine(int window, std::string_view line, size_t shown, int endAttr, WinLineRuns toRuns) {
+  int status;
+  Window* w = WindowToWrite(window, status);
+  if (!w) return status;
+  if (HoldLine(*w, line, shown, endAttr, toRuns)) return 0;
+  if (gHolding) Settle();
+  WriteLine(*w, line, toRuns);
   PlaceHardwareCursor(*w);
   return 0;
 }

@@ -37,6 +37,19 @@ struct WinRun {
 // kWinAttrAsIs) and then WinWrite with its text do: a line of several
 // colours in one call.
 int WinWriteRuns(int window, const WinRun* runs, size_t count);
+// A line of at most kWinLineBytes bytes in the writer's own form (a
+// display line with its colour codes), whose runs toRuns makes: it writes
+// at most kWinLineRuns into runs, with their texts inside the line, and
+// returns how many. WinWriteLine does what WinWriteRuns with those runs
+// and then a CR LF does; the runs are made only when the line is written
+// into the page, which a line that scrolls away unseen never is (see
+// local_screen.cpp). shown is how many bytes of the line the runs hold,
+// endAttr the attribute the last of them sets (kWinAttrAsIs: none sets
+// one). The window's cursor and attribute are up to date at once.
+constexpr size_t kWinLineBytes = 192;
+constexpr size_t kWinLineRuns = kWinLineBytes / 2 + 2;
+using WinLineRuns = size_t (*)(std::string_view line, WinRun* runs);
+int WinWriteLine(int window, std::string_view line, size_t shown, int endAttr, WinLineRuns toRuns);
 // Moves the cursor, each coordinate clamped into the window.
 int WinLocate(int window, int row, int column);
 // The window's cursor as a screen row and column.

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "doorkit/call_guard.h"
 #include "doorkit/door_state.h"
@@ -100,6 +103,74 @@ TEST_F(DoorOutputTest, ALineOfManyColoursShowsEachInItsOwn) {
   for (int i = 0; i < 40; ++i) {
     EXPECT_EQ(AttrAt(1, 1 + i), (i % 8) * 16 + 15 - i % 16) << "column " << i + 1;
     EXPECT_EQ(Row(1)[static_cast<size_t>(i)], 'a' + i % 26) << "column " << i + 1;
+  }
+}
+
+// Display lines shown as lines (whose local runs the screen may make only
+// when the page is read) leave the page, the cursor, the colours, the
+// transcript and the caller's bytes exactly as the same texts shown as any
+// other text with a line end after each. Lines of ordinary text and colour
+// codes, as most are, about as wide as the window and wider, and now and
+// then every other code, raw ANSI, a control byte, a code cut short at the
+// end, a line longer than the screen takes at once; to a caller and in
+// local mode.
+TEST_F(DoorOutputTest, DisplayLinesShowAsTextsWithLineEnds) {
+  const char* hex = "0123456789ABCDEFabcdef";
+  const std::string favoured = "abc xyz 0123456789\xc4\xb3\xff";
+  const char* odd[] = {"@Xb", "@Xi", "@Xn", "@USER@", "@@", "\x1b[1;32m", "\t", "\x1b[2", "\x07", "@Xq7", "\x1b[0m"};
+  const char* ends[] = {"@X", "@X1", "@", "@X0"};
+  for (const bool remote : {true, false}) {
+    SCOPED_TRACE(remote ? "to a caller" : "local mode");
+    auto run = [&](bool asLines) -> std::vector<std::string> {
+      SetUp();
+      std::unique_ptr<RemoteLine> line;
+      if (remote) line = std::make_unique<RemoteLine>();
+      gDoor.AnsiOn = 1;
+      std::mt19937 rng(20261231);
+      std::vector<std::string> seen;
+      for (int step = 0; step < 600; ++step) {
+        std::string text;
+        const size_t goal = rng() % 10 == 0 ? 150 + rng() % 200 : 55 + rng() % 45;
+        while (text.size() < goal) {
+          const auto kind = rng() % 40;
+          if (kind < 12) {
+            text += std::string("@X") + hex[rng() % 22] + hex[rng() % 22];
+          } else if (kind == 12) {
+            text += odd[rng() % (sizeof odd / sizeof *odd)];
+          } else {
+            text.push_back(favoured[rng() % favoured.size()]);
+          }
+        }
+        if (rng() % 30 == 0) text += ends[rng() % 4];
+        if (asLines) {
+          EXPECT_EQ(ShowLine(text), std::string_view::npos);
+        } else {
+          ShowText(text);
+          LineEndUncounted();
+        }
+        int row = 0, column = 0, attr = 0;
+        WinGetCursor(1, row, column);
+        WinGetAttr(1, attr);
+        seen.push_back(std::to_string(row) + "," + std::to_string(column) + "," + std::to_string(attr) + "," +
+                       std::to_string(gDoor.CurrentFg) + "," + std::to_string(gDoor.CurrentBg) + "," +
+                       std::to_string(gDoor.BlinkSent) + "," + std::to_string(gDoor.LineCount));
+        if (step % 37 == 0 || step == 599) {
+          // The caller's window (the status rows are drawn at other times
+          // by a text than by a line), read as a paint would.
+          for (int r = 1; r <= 23; ++r) {
+            seen.push_back(std::string(reinterpret_cast<const char*>(gVideo.Row(r - 1)), sizeof(VideoRow)));
+          }
+          if (line) seen.push_back(line->Received());
+          seen.push_back(transcript_);
+          transcript_.clear();
+        }
+      }
+      return seen;
+    };
+    const std::vector<std::string> asTexts = run(false);
+    const std::vector<std::string> asLines = run(true);
+    ASSERT_EQ(asTexts.size(), asLines.size());
+    for (size_t i = 0; i < asTexts.size(); ++i) ASSERT_EQ(asTexts[i], asLines[i]) << "check " << i;
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -466,13 +468,27 @@ TEST_F(LocalScreenTest, RandomBytesStayInsideTheWindow) {
   }
 }
 
-// A display's lines written as runs (which the driver may hold back from
-// the page until it is read) leave the page, the cursors and the colours
-// exactly as the same runs written one call at a time. Lines of every
-// kind, mixed with the status window's writes, moves of the cursor, clears
-// and reads of the page, in a window as wide as the screen and in one that
-// is not.
+// A line in a writer's form of its own for WinWriteLine: each run is "|",
+// its attribute in two hexadecimal digits ("--": as is) and its text.
+size_t BarLineRuns(std::string_view line, WinRun* runs) {
+  size_t count = 0;
+  for (size_t i = 0; i < line.size();) {
+    const std::string digits(line.substr(i + 1, 2));
+    const size_t end = std::min(line.find('|', i + 3), line.size());
+    runs[count++] = WinRun{line.substr(i + 3, end - i - 3), digits == "--" ? kWinAttrAsIs : std::stoi(digits, nullptr, 16)};
+    i = end;
+  }
+  return count;
+}
+
+// A display's lines written as runs or as lines in their writer's form
+// (which the driver may hold back from the page until it is read) leave
+// the page, the cursors and the colours exactly as the same runs written
+// one call at a time. Lines of every kind, mixed with the status window's
+// writes, moves of the cursor, clears and reads of the page, in a window
+// as wide as the screen and in one that is not.
 TEST_F(LocalScreenTest, LinesWrittenAsRunsLeaveThePageAsWritesOneByOne) {
+  enum class Way { kOneByOne, kRuns, kLines };
   struct Box {
     int top, left, bottom, right;
   } boxes[] = {{1, 1, 23, 80}, {3, 5, 9, 40}, {7, 1, 7, 80}};
@@ -482,7 +498,7 @@ TEST_F(LocalScreenTest, LinesWrittenAsRunsLeaveThePageAsWritesOneByOne) {
     SCOPED_TRACE(box.left + box.right);
     // What each way leaves at every check: cells of every row, the
     // hardware cursor, window 1's cursor and attribute.
-    auto run = [&](bool asRuns) -> std::vector<std::string> {
+    auto run = [&](Way way) -> std::vector<std::string> {
       SetUp();
       WinDefine(1, 0, box.top, box.left, box.bottom, box.right);
       WinAnsiOn(1);
@@ -506,9 +522,10 @@ TEST_F(LocalScreenTest, LinesWrittenAsRunsLeaveThePageAsWritesOneByOne) {
             if (rng() % 40 == 0) text.insert(text.size() / 2, 1, odd[rng() % odd.size()]);
             length += n;
             texts.push_back(text);
-            attrs.push_back(static_cast<int>(rng() % 256));
+            attrs.push_back(rng() % 4 == 0 ? kWinAttrAsIs : static_cast<int>(rng() % 256));
           }
-          if (rng() % 8 != 0) texts.back() += "\r\n";
+          const bool ended = rng() % 8 != 0;
+          if (ended) texts.back() += "\r\n";
           // Half the time the runs lie in one text, codes between them, as
           // a display line's do (drawn for both ways, which must draw the
           // same numbers).
@@ -521,7 +538,21 @@ TEST_F(LocalScreenTest, LinesWrittenAsRunsLeaveThePageAsWritesOneByOne) {
             at.push_back(whole.size());
             whole += text;
           }
-          if (asRuns) {
+          if (way == Way::kLines && ended) {
+            // The same line in its writer's form, without its line end.
+            std::string line;
+            size_t shown = 0;
+            int endAttr = kWinAttrAsIs;
+            for (size_t i = 0; i < texts.size(); ++i) {
+              char digits[3] = "--";
+              if (attrs[i] != kWinAttrAsIs) std::snprintf(digits, sizeof digits, "%02X", attrs[i]);
+              const std::string text = i + 1 == texts.size() ? texts[i].substr(0, texts[i].size() - 2) : texts[i];
+              line += "|" + std::string(digits) + text;
+              shown += text.size();
+              if (attrs[i] != kWinAttrAsIs) endAttr = attrs[i];
+            }
+            EXPECT_EQ(WinWriteLine(1, line, shown, endAttr, BarLineRuns), 0);
+          } else if (way != Way::kOneByOne) {
             std::vector<WinRun> pieces;
             for (size_t i = 0; i < texts.size(); ++i) {
               const std::string_view text = inOne ? std::string_view(whole).substr(at[i], texts[i].size()) : texts[i];
@@ -530,7 +561,7 @@ TEST_F(LocalScreenTest, LinesWrittenAsRunsLeaveThePageAsWritesOneByOne) {
             EXPECT_EQ(WinWriteRuns(1, pieces.data(), pieces.size()), 0);
           } else {
             for (size_t i = 0; i < texts.size(); ++i) {
-              WinSetAttr(1, attrs[i]);
+              if (attrs[i] != kWinAttrAsIs) WinSetAttr(1, attrs[i]);
               EXPECT_EQ(WinWrite(1, texts[i]), 0);
             }
           }
@@ -558,10 +589,14 @@ TEST_F(LocalScreenTest, LinesWrittenAsRunsLeaveThePageAsWritesOneByOne) {
       }
       return seen;
     };
-    const std::vector<std::string> oneByOne = run(false);
-    const std::vector<std::string> asRuns = run(true);
-    ASSERT_EQ(oneByOne.size(), asRuns.size());
-    for (size_t i = 0; i < oneByOne.size(); ++i) ASSERT_EQ(oneByOne[i], asRuns[i]) << "check " << i;
+    const std::vector<std::string> oneByOne = run(Way::kOneByOne);
+    for (Way way : {Way::kRuns, Way::kLines}) {
+      const std::vector<std::string> seen = run(way);
+      ASSERT_EQ(oneByOne.size(), seen.size());
+      for (size_t i = 0; i < oneByOne.size(); ++i) {
+        ASSERT_EQ(oneByOne[i], seen[i]) << "check " << i << (way == Way::kLines ? " as lines" : " as runs");
+      }
+    }
   }
 }
 
