@@ -102,27 +102,42 @@ std::string_view ColourSequence(int fg, int bg, bool resetFirst) {
   return {e.bytes, e.size};
 }
 
-// The caller's sequence for a colour pair, as things stand (nothing for a
-// caller without ANSI). A bold colour's sequence starts with 1 and so
-// keeps the terminal blinking: after a blinking colour the attributes are
-// reset first.
-std::string_view CallerColourBytes(int fg, int bg) {
-  if (gDoor.AnsiOn == 0) return {};
-  const bool bold = fg <= 15 && (fg & 0x0F) > 7;
-  return ColourSequence(fg, bg, gDoor.BlinkSent == 1 && bold);
-}
+// What a colour code changes for the caller, read from gDoor and kept
+// there again: a loop over a line's codes keeps it in a local meanwhile.
+struct CallerColours {
+  bool ansi;
+  int blinkSent;
+  int fg, bg;
 
-// Makes a colour pair current for the caller, its sequence sent.
-void MakeCallerColourCurrent(int fg, int bg) {
-  if (gDoor.AnsiOn != 0) gDoor.BlinkSent = fg > 15 ? 1 : 0;
-  gDoor.CurrentFg = fg;
-  gDoor.CurrentBg = bg;
-}
+  static CallerColours Now() { return {gDoor.AnsiOn != 0, gDoor.BlinkSent, gDoor.CurrentFg, gDoor.CurrentBg}; }
+  void Keep() const {
+    gDoor.BlinkSent = blinkSent;
+    gDoor.CurrentFg = fg;
+    gDoor.CurrentBg = bg;
+  }
+  // The caller's sequence for a colour pair (nothing for a caller without
+  // ANSI). A bold colour's sequence starts with 1 and so keeps the
+  // terminal blinking: after a blinking colour the attributes are reset
+  // first.
+  std::string_view Bytes(int f, int b) const {
+    if (!ansi) return {};
+    const bool bold = f <= 15 && (f & 0x0F) > 7;
+    return ColourSequence(f, b, blinkSent == 1 && bold);
+  }
+  // The pair made current, its sequence sent.
+  void Take(int f, int b) {
+    if (ansi) blinkSent = f > 15 ? 1 : 0;
+    fg = f;
+    bg = b;
+  }
+};
 
 // Makes a colour pair current for the caller and gives its sequence.
 std::string_view CallerColour(int fg, int bg) {
-  const std::string_view sequence = CallerColourBytes(fg, bg);
-  MakeCallerColourCurrent(fg, bg);
+  CallerColours colours = CallerColours::Now();
+  const std::string_view sequence = colours.Bytes(fg, bg);
+  colours.Take(fg, bg);
+  colours.Keep();
   return sequence;
 }
 
@@ -234,6 +249,7 @@ void CountLineEndUncounted() {
   char* at = remote.at;
   char* const room = remote.room;
   const bool on = remote.on;  // in local mode nothing is kept, and nothing refused
+  CallerColours colours = CallerColours::Now();
   auto put = [&](std::string_view piece) {
     if (piece.size() > static_cast<size_t>(room - at)) {
       full = on;
@@ -251,11 +267,12 @@ void CountLineEndUncounted() {
         return true;
       },
       [&](int bg, int fg) {
-        if (!put(CallerColourBytes(fg, bg))) return false;
-        MakeCallerColourCurrent(fg, bg);
+        if (!put(colours.Bytes(fg, bg))) return false;
+        colours.Take(fg, bg);
         attr = LocalAttr(fg, bg);
         return true;
       });
+  colours.Keep();
   remote.at = at;
   return i;
 }

@@ -113,4 +113,23 @@ inline bool Printable(const uint8_t* p, int n) {
   return true;
 }
 
+// Copies n bytes from p to `to` and tells whether none of them is below
+// 32: a held display line's bytes are read once for both.
+inline bool CopyPrintable(uint8_t* to, const uint8_t* p, int n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    unsigned controls = 0;
+    for (int at = 0;; at += 16) {
+      const int pos = std::min(at, n - 16);
+      const __m128i bytes = LoadBytes<16>(p + pos);
+      controls |= ControlBytes<16>(bytes);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + pos), bytes);
+      if (pos == n - 16) return controls == 0;
+    }
+  }
+#endif
+  std::memcpy(to, p, static_cast<size_t>(n));
+  return Printable(p, n);
+}
+
 }  // namespace kv::cell_runs

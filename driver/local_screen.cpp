@@ -50,6 +50,7 @@ Window gWindows[2];
 // white) as PC colours.
 constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+using cell_runs::CopyPrintable;
 using cell_runs::FillCells;
 using cell_runs::Printable;
 
@@ -445,10 +446,9 @@ bool Hold(Window& w, const WinRun* runs, size_t count) {
 bool HoldLine(Window& w, std::string_view text, size_t shown, int endAttr, WinLineRuns toRuns) {
   if (text.size() > kWinLineBytes || !MayHold(w)) return false;
   if (shown > static_cast<size_t>(w.right - w.left)) return false;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  if (!Printable(bytes, static_cast<int>(text.size()))) return false;
   HeldLine& line = FreeHeldLine(w);
-  std::memcpy(line.bytes, bytes, text.size());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  if (!CopyPrintable(line.bytes, bytes, static_cast<int>(text.size()))) return false;
   line.toRuns = toRuns;
   line.size = static_cast<uint8_t>(text.size());
   line.startAttr = w.attr;
