@@ -59,15 +59,24 @@ inline constexpr std::array<uint8_t, 256> kHexValue = [] {
 // For the "@X" at s[i] (of n bytes): true when it is a colour code, with
 // its colours and where it ends; false for the blink, inverse and normal
 // codes.
+// kPadded: the text has zeros after its end (see kPadding), which read as
+// the missing digits they stand for.
+template <bool kPadded = false>
 inline bool ColourCode(const char* s, size_t i, size_t n, int& bg, int& fg, size_t& end) {
-  const char third = i + 2 < n ? s[i + 2] : '\0';
+  const char third = kPadded || i + 2 < n ? s[i + 2] : '\0';
   if (third == 'b' || third == 'i' || third == 'n') return false;
   // A missing digit counts as 0 (the table's value for the byte 0).
   bg = kHexValue[static_cast<unsigned char>(third)];
-  fg = i + 3 < n ? kHexValue[static_cast<unsigned char>(s[i + 3])] : 0;
+  fg = kPadded || i + 3 < n ? kHexValue[static_cast<unsigned char>(s[i + 3])] : 0;
   end = std::min(i + 4, n);
   return true;
 }
+
+// A text copied with at least kPadding zero bytes after its end: no rule
+// takes a zero for part of a code, so the reads of a code's bytes need no
+// test of where the text ends, and its bytes are read 16 at a time from
+// anywhere in it.
+constexpr size_t kPadding = 32;
 
 // Where the first "@" or kCallerTextStart at or after from lies in s[0, n),
 // or n. Ordinary text runs to there; a display line's runs are a few bytes
@@ -94,25 +103,44 @@ inline size_t CodeOrCallerText(const char* s, size_t from, size_t n) {
   return i;
 }
 
+// CodeOrCallerText for a padded text (kPadding).
+inline size_t PaddedCodeOrCallerText(const char* s, size_t from, size_t n) {
+#if defined(__SSE2__)
+  const __m128i at = _mm_set1_epi8('@');
+  const __m128i mark = _mm_set1_epi8(kCallerTextStart);
+  for (size_t i = from; i < n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const auto hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, at), _mm_cmpeq_epi8(bytes, mark))));
+    if (hits != 0) return i + static_cast<size_t>(__builtin_ctz(hits));  // never past the end: zeros there
+  }
+  return n;
+#else
+  return CodeOrCallerText(s, from, n);
+#endif
+}
+
 // Walks the two pieces every display line is made of, from i in s[0, n):
 // ordinary text (onText(run)) and colour codes (onColour(bg, fg)), up to
 // the first other piece or the first piece a call refuses (returns false
 // for), which is left unread. Returns where the walk stopped: n when the
 // text was all ordinary text and colour codes. Inline, so that each use
 // keeps its state in registers.
-template <class OnText, class OnColour>
+// kPadded: the text is padded (kPadding).
+template <bool kPadded = false, class OnText, class OnColour>
 [[gnu::always_inline]] inline size_t WalkPlainPieces(const char* s, size_t i, size_t n, OnText&& onText,
                                                     OnColour&& onColour) {
   while (i < n) {
     if (StartsText(s[i])) {
-      const size_t stop = CodeOrCallerText(s, i + 1, n);
+      const size_t stop = kPadded ? PaddedCodeOrCallerText(s, i + 1, n) : CodeOrCallerText(s, i + 1, n);
       if (!onText(std::string_view(s + i, stop - i))) return i;
       i = stop;
       continue;
     }
     int bg = 0, fg = 0;
     size_t end = i;
-    if (!StartsXCode(s, i, n) || !ColourCode(s, i, n, bg, fg, end)) return i;
+    const bool xCode = kPadded ? s[i] == '@' && s[i + 1] == 'X' : StartsXCode(s, i, n);
+    if (!xCode || !ColourCode<kPadded>(s, i, n, bg, fg, end)) return i;
     if (!onColour(bg, fg)) return i;
     i = end;
   }

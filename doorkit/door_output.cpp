@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -277,6 +278,48 @@ void CountLineEndUncounted() {
   return i;
 }
 
+// The room a display line of n bytes asks for: its caller's bytes at the
+// most (a colour code of two bytes or more becomes a sequence of at most
+// 15), the line end, and 16 bytes more, which the stores 16 bytes at a
+// time below may write past the last piece.
+constexpr size_t LineRoom(size_t n) { return 8 * n + 32; }
+
+// RemotePlainPieces for a display line of ordinary text and colour codes
+// in a padded copy (at_codes::kPadding) with LineRoom of its size left in
+// the caller's bytes: every piece fits, so none is tested; each is stored
+// 16 bytes at a time. Returns where the first other piece begins, n when
+// there is none.
+size_t RemoteLinePieces(const char* padded, size_t n, RemoteText& remote, size_t& shown, int& attr) {
+  char* at = remote.at;
+  CallerColours colours = CallerColours::Now();
+  const auto& kTable = kColourTable;
+  const size_t stop = at_codes::WalkPlainPieces<true>(
+      padded, 0, n,
+      [&](std::string_view run) {
+        for (size_t k = 0; k < run.size(); k += 16) __builtin_memcpy(at + k, run.data() + k, 16);
+        at += run.size();
+        shown += run.size();
+        return true;
+      },
+      [&](int bg, int fg) {
+        if (colours.ansi) {
+          // ColourSequence's entry for a code's colours (0-15 on 0-15),
+          // stored whole.
+          const bool resetFirst = colours.blinkSent == 1 && fg > 7;
+          const ColourEntry& e = kTable[static_cast<size_t>(((resetFirst ? 32 : 0) + fg) * 8 + (bg & 7))];
+          static_assert(sizeof(ColourEntry) == 16 && offsetof(ColourEntry, bytes) == 0, "an entry is 16 bytes");
+          __builtin_memcpy(at, &e, 16);
+          at += e.size;
+        }
+        colours.Take(fg, bg);
+        attr = LocalAttr(fg, bg);
+        return true;
+      });
+  colours.Keep();
+  remote.at = at;
+  return stop;
+}
+
 // The local runs of ordinary text and colour codes, added to runs (a
 // LocalText, or a RunList that has room for them).
 template <class Runs>
@@ -340,21 +383,30 @@ size_t ShowTextAndEnd(std::string_view text, bool line) {
   } else {
     StatusLine();
   }
-  RemoteText remote(text.size() + text.size() / 2 + 16);  // room for the colour sequences
-  LocalText local;
   const size_t n = text.size();
+  const bool displayLine = line && n <= kWinLineBytes;
+  // Room for the colour sequences; a display line's for the most it can be.
+  RemoteText remote(displayLine ? LineRoom(n) : n + n / 2 + 16);
+  LocalText local;
   size_t i = 0;
-  if (line && n <= kWinLineBytes) {
+  if (displayLine) {
     // A display line, most of them ordinary text and colour codes only:
     // the caller's bytes now, and the local screen's runs made only when
     // the line is written into the page (WinWriteLine).
-    bool full = false;
     size_t shown = 0;
     int attr = kWinAttrAsIs;
-    i = RemotePlainPieces(text, 0, remote, full, shown, attr);
+    char padded[kWinLineBytes + at_codes::kPadding];
+    std::memcpy(padded, text.data(), n);
+    std::memset(padded + n, 0, at_codes::kPadding);
+    if (remote.on && static_cast<size_t>(remote.room - remote.at) >= LineRoom(n)) {
+      i = RemoteLinePieces(padded, n, remote, shown, attr);
+    } else {
+      bool full = false;
+      i = RemotePlainPieces(text, 0, remote, full, shown, attr);
+    }
     if (i == n && (!remote.on || remote.room - remote.at >= 2)) {
       remote.Sequence(kLineEnd);
-      ShowLocalLine(text, shown, attr, LocalLineRuns);
+      ShowLocalLine(std::string_view(padded, n), shown, attr, LocalLineRuns);
       CountLineEndUncounted();
       remote.Send();
       return std::string_view::npos;
