@@ -396,7 +396,7 @@ size_t ShowTextAndEnd(std::string_view text, bool line) {
     size_t shown = 0;
     int attr = kWinAttrAsIs;
     char padded[kWinLineBytes + at_codes::kPadding];
-    std::memcpy(padded, text.data(), n);
+    ShortCopy(padded, text.data(), n);
     std::memset(padded + n, 0, at_codes::kPadding);
     if (remote.on && static_cast<size_t>(remote.room - remote.at) >= LineRoom(n)) {
       i = RemoteLinePieces(padded, n, remote, shown, attr);

@@ -446,12 +446,15 @@ bool Hold(Window& w, const WinRun* runs, size_t count) {
 bool HoldLine(Window& w, std::string_view text, size_t shown, int endAttr, WinLineRuns toRuns) {
   if (text.size() > kWinLineBytes || !MayHold(w)) return false;
   if (shown > static_cast<size_t>(w.right - w.left)) return false;
+  // What is read of the window before the copy: its stores could change
+  // it for all the compiler knows.
+  const uint8_t startAttr = w.attr;
   HeldLine& line = FreeHeldLine(w);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   if (!CopyPrintable(line.bytes, bytes, static_cast<int>(text.size()))) return false;
   line.toRuns = toRuns;
   line.size = static_cast<uint8_t>(text.size());
-  line.startAttr = w.attr;
+  line.startAttr = startAttr;
   if (endAttr != kWinAttrAsIs) w.attr = static_cast<uint8_t>(endAttr & 0xFF);  // as writing it would leave it
   KeepHeldLine(w);
   return true;

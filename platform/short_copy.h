@@ -20,13 +20,17 @@ template <size_t N>
   __builtin_memcpy(d + n - N, tail, N);
 }
 
-// Copies n bytes from `from` to `to` (the two must not overlap); from 33
-// bytes on it is the library's copy.
+// Copies n bytes from `from` to `to` (the two must not overlap): up to 256
+// bytes (a display line) 16 at a time, the last 16 overlapping the ones
+// before; from 257 on it is the library's copy.
 [[gnu::always_inline]] inline void ShortCopy(void* to, const void* from, size_t n) {
   auto* d = static_cast<char*>(to);
   const auto* s = static_cast<const char*>(from);
-  if (n > 32) {
+  if (n > 256) {
     std::memcpy(d, s, n);
+  } else if (n > 32) {
+    for (size_t at = 0; at + 16 < n; at += 16) __builtin_memcpy(d + at, s + at, 16);
+    HeadAndTail<16>(d + n - 16, s + n - 16, 16);
   } else if (n >= 16) {
     HeadAndTail<16>(d, s, n);
   } else if (n >= 8) {
