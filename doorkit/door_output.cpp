@@ -285,12 +285,12 @@ void CountLineEndUncounted() {
 constexpr size_t LineRoom(size_t n) { return 8 * n + 32; }
 
 // RemotePlainPieces for a display line of ordinary text and colour codes
-// in a padded copy (at_codes::kPadding) with LineRoom of its size left in
-// the caller's bytes: every piece fits, so none is tested; each is stored
-// 16 bytes at a time. Returns where the first other piece begins, n when
-// there is none.
-size_t RemoteLinePieces(const char* padded, size_t n, RemoteText& remote, size_t& shown, int& attr) {
-  char* at = remote.at;
+// in a padded copy (at_codes::kPadding), its caller's bytes written from
+// `to` on with LineRoom of its size there: every piece fits, so none is
+// tested; each is stored 16 bytes at a time. Returns where the first other
+// piece begins, n when there is none, and `to` where the bytes end.
+size_t RemoteLinePieces(const char* padded, size_t n, char*& to, size_t& shown, int& attr) {
+  char* at = to;
   CallerColours colours = CallerColours::Now();
   const auto& kTable = kColourTable;
   const size_t stop = at_codes::WalkPlainPieces<true>(
@@ -316,7 +316,7 @@ size_t RemoteLinePieces(const char* padded, size_t n, RemoteText& remote, size_t
         return true;
       });
   colours.Keep();
-  remote.at = at;
+  to = at;
   return stop;
 }
 
@@ -375,44 +375,10 @@ size_t ShowPlainPieces(std::string_view text, size_t i, RemoteText& remote, Loca
   return i;
 }
 
-// ShowText, with the line end of LineEndUncounted after it when line is
-// set; a line stops before its first pause macro (see ShowLine).
-size_t ShowTextAndEnd(std::string_view text, bool line) {
-  if (line) {
-    StatusLineInDisplay();
-  } else {
-    StatusLine();
-  }
+// What ShowTextAndEnd does from i on, with what the text has brought so
+// far in remote and local.
+size_t ShowRest(std::string_view text, size_t i, bool line, RemoteText& remote, LocalText& local) {
   const size_t n = text.size();
-  const bool displayLine = line && n <= kWinLineBytes;
-  // Room for the colour sequences; a display line's for the most it can be.
-  RemoteText remote(displayLine ? LineRoom(n) : n + n / 2 + 16);
-  LocalText local;
-  size_t i = 0;
-  if (displayLine) {
-    // A display line, most of them ordinary text and colour codes only:
-    // the caller's bytes now, and the local screen's runs made only when
-    // the line is written into the page (WinWriteLine).
-    size_t shown = 0;
-    int attr = kWinAttrAsIs;
-    char padded[kWinLineBytes + at_codes::kPadding];
-    ShortCopy(padded, text.data(), n);
-    std::memset(padded + n, 0, at_codes::kPadding);
-    if (remote.on && static_cast<size_t>(remote.room - remote.at) >= LineRoom(n)) {
-      i = RemoteLinePieces(padded, n, remote, shown, attr);
-    } else {
-      bool full = false;
-      i = RemotePlainPieces(text, 0, remote, full, shown, attr);
-    }
-    if (i == n && (!remote.on || remote.room - remote.at >= 2)) {
-      remote.Sequence(kLineEnd);
-      ShowLocalLine(std::string_view(padded, n), shown, attr, LocalLineRuns);
-      CountLineEndUncounted();
-      remote.Send();
-      return std::string_view::npos;
-    }
-    AddLocalPlainRuns(text.substr(0, i), local);  // the rest as any other text's
-  }
   while (i < n) {
     i = ShowPlainPieces(text, i, remote, local);
     if (i == n) break;
@@ -442,6 +408,78 @@ size_t ShowTextAndEnd(std::string_view text, bool line) {
   local.Write();
   remote.Send();
   return std::string_view::npos;
+}
+
+// A display line of at most kWinLineBytes while a display is gathered,
+// its caller's bytes written into the gathered room from room on (of
+// LineRoom of its size): most lines are ordinary text and colour codes
+// only, whose local runs are made only when the line is written into the
+// page (WinWriteLine). A line with any other piece goes on from there as
+// any other text, in the same room.
+size_t ShowGatheredLine(std::string_view text, char* room) {
+  const size_t n = text.size();
+  char padded[kWinLineBytes + at_codes::kPadding];
+  std::memcpy(padded, text.data(), n);
+  std::memset(padded + n, 0, at_codes::kPadding);
+  char* at = room;
+  size_t shown = 0;
+  int attr = kWinAttrAsIs;
+  const size_t i = RemoteLinePieces(padded, n, at, shown, attr);
+  if (i == n) {
+    at[0] = '\r';
+    at[1] = '\n';
+    ShowLocalLine(std::string_view(padded, n), shown, attr, LocalLineRuns);
+    CountLineEndUncounted();
+    RemoteGathered(at + 2);
+    return std::string_view::npos;
+  }
+  RemoteText remote(room, at, room + LineRoom(n));
+  LocalText local;
+  AddLocalPlainRuns(text.substr(0, i), local);
+  return ShowRest(text, i, true, remote, local);
+}
+
+// ShowText, with the line end of LineEndUncounted after it when line is
+// set; a line stops before its first pause macro (see ShowLine).
+size_t ShowTextAndEnd(std::string_view text, bool line) {
+  if (line) {
+    StatusLineInDisplay();
+  } else {
+    StatusLine();
+  }
+  const size_t n = text.size();
+  const bool displayLine = line && n <= kWinLineBytes;
+  if (displayLine) {
+    if (char* room = RemoteGatherRoom(LineRoom(n))) return ShowGatheredLine(text, room);
+  }
+  // Room for the colour sequences; a display line's for the most it can be.
+  RemoteText remote(displayLine ? LineRoom(n) : n + n / 2 + 16);
+  LocalText local;
+  size_t i = 0;
+  if (displayLine) {
+    // A display line not gathered, as ShowGatheredLine shows it, the
+    // caller's bytes in the text's own room.
+    size_t shown = 0;
+    int attr = kWinAttrAsIs;
+    char padded[kWinLineBytes + at_codes::kPadding];
+    std::memcpy(padded, text.data(), n);
+    std::memset(padded + n, 0, at_codes::kPadding);
+    if (remote.on && static_cast<size_t>(remote.room - remote.at) >= LineRoom(n)) {
+      i = RemoteLinePieces(padded, n, remote.at, shown, attr);
+    } else {
+      bool full = false;
+      i = RemotePlainPieces(text, 0, remote, full, shown, attr);
+    }
+    if (i == n && (!remote.on || remote.room - remote.at >= 2)) {
+      remote.Sequence(kLineEnd);
+      ShowLocalLine(std::string_view(padded, n), shown, attr, LocalLineRuns);
+      CountLineEndUncounted();
+      remote.Send();
+      return std::string_view::npos;
+    }
+    AddLocalPlainRuns(text.substr(0, i), local);  // the rest as any other text's
+  }
+  return ShowRest(text, i, line, remote, local);
 }
 
 }  // namespace

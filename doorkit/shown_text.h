@@ -56,6 +56,9 @@ struct RemoteText {
     begin = at = bytes.data();
     room = on ? at + bytes.size() : at;  // in local mode every piece is refused
   }
+  // Goes on in gathered room a text has written from begin up to at.
+  RemoteText(char* from, char* to, char* end)
+      : bytes(gRemoteTextsAlive++ == 0 ? gRemoteTextBuffer : own), begin(from), at(to), room(end), gathered(true) {}
   ~RemoteText() { --gRemoteTextsAlive; }
   RemoteText(const RemoteText&) = delete;
   RemoteText& operator=(const RemoteText&) = delete;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "doorkit/call_guard.h"
+#include "doorkit/door_port.h"
 #include "doorkit/door_state.h"
 #include "door_fixture.h"
 #include "remote_line.h"
@@ -112,20 +113,23 @@ TEST_F(DoorOutputTest, ALineOfManyColoursShowsEachInItsOwn) {
 // other text with a line end after each. Lines of ordinary text and colour
 // codes, as most are, about as wide as the window and wider, and now and
 // then every other code, raw ANSI, a control byte, a code cut short at the
-// end, a line longer than the screen takes at once; to a caller and in
-// local mode.
+// end, a line longer than the screen takes at once; to a caller, to a
+// caller while a display is gathered, and in local mode.
 TEST_F(DoorOutputTest, DisplayLinesShowAsTextsWithLineEnds) {
   const char* hex = "0123456789ABCDEFabcdef";
   const std::string favoured = "abc xyz 0123456789\xc4\xb3\xff";
   const char* odd[] = {"@Xb", "@Xi", "@Xn", "@USER@", "@@", "\x1b[1;32m", "\t", "\x1b[2", "\x07", "@Xq7", "\x1b[0m"};
   const char* ends[] = {"@X", "@X1", "@", "@X0"};
-  for (const bool remote : {true, false}) {
-    SCOPED_TRACE(remote ? "to a caller" : "local mode");
+  enum class Mode { kRemote, kGathered, kLocal };
+  for (const Mode mode : {Mode::kRemote, Mode::kGathered, Mode::kLocal}) {
+    SCOPED_TRACE(mode == Mode::kRemote ? "to a caller" : mode == Mode::kGathered ? "gathered" : "local mode");
+    const bool remote = mode != Mode::kLocal;
     auto run = [&](bool asLines) -> std::vector<std::string> {
       SetUp();
       std::unique_ptr<RemoteLine> line;
       if (remote) line = std::make_unique<RemoteLine>();
       gDoor.AnsiOn = 1;
+      GatherRemote(mode == Mode::kGathered);
       std::mt19937 rng(20261231);
       std::vector<std::string> seen;
       for (int step = 0; step < 600; ++step) {
@@ -160,11 +164,15 @@ TEST_F(DoorOutputTest, DisplayLinesShowAsTextsWithLineEnds) {
           for (int r = 1; r <= 23; ++r) {
             seen.push_back(std::string(reinterpret_cast<const char*>(gVideo.Row(r - 1)), sizeof(VideoRow)));
           }
-          if (line) seen.push_back(line->Received());
+          if (line) {
+            RemoteFlush();
+            seen.push_back(line->Received());
+          }
           seen.push_back(transcript_);
           transcript_.clear();
         }
       }
+      GatherRemote(false);
       return seen;
     };
     const std::vector<std::string> asTexts = run(false);
