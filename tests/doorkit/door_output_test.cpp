@@ -141,6 +141,8 @@ TEST_F(DoorOutputTest, DisplayLinesShowAsTextsWithLineEnds) {
             text += std::string("@X") + hex[rng() % 22] + hex[rng() % 22];
           } else if (kind == 12) {
             text += odd[rng() % (sizeof odd / sizeof *odd)];
+          } else if (kind == 13 && rng() % 4 == 0) {
+            text.push_back('\0');  // a byte of the file like any other
           } else {
             text.push_back(favoured[rng() % favoured.size()]);
           }
