@@ -1,0 +1,62 @@
+// Rows of the local screen written straight to the terminal by the
+// console, for the rows that changed nearly whole (a display's page at its
+// prompt): curses' own update spends most of its time there choosing
+// cursor moves and turning each colour change into the terminal's string.
+//
+// The bytes are made from strings read once from the terminal's
+// description: each PC attribute's whole rendition (attributes off, then
+// bold, blink and both colours) and a cursor address per cell. The console
+// puts the same cells in curses' picture of the terminal, so that curses
+// keeps knowing what the screen shows; the bytes end in the state curses
+// leaves the terminal in after an update (attributes and colours normal).
+//
+// Only for a UTF-8 locale on a terminal with colours whose description
+// has every string needed and none of the glitches curses works around;
+// on any other terminal the console leaves every row to curses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/video.h"
+
+namespace kv {
+
+class ConsoleRows {
+ public:
+  // The curses rendition of a PC attribute: video attributes and colour
+  // pair, as the console gives them to curses.
+  using Rendition = void (*)(uint8_t attr, unsigned& attrs, short& pair);
+
+  // Reads the current terminal's strings (after the colour pairs are set
+  // up). False, and Ready() false, when this terminal cannot be written to
+  // this way.
+  bool Prepare(Rendition rendition);
+  bool Ready() const { return ready_; }
+
+  // True when every cell of [from, to) has a glyph that takes one column.
+  bool Writable(const VideoRow& cells, int from, int to) const;
+  // Appends the bytes that put cells [from, to) of a 0-based row on the
+  // terminal, starting with the cursor's move there.
+  void AppendCells(int row, int from, int to, const VideoRow& cells, std::string& out);
+  // Appends the bytes that leave the terminal's attributes and colours as
+  // curses leaves them after an update.
+  void AppendNormal(std::string& out) const { out += normal_; }
+
+ private:
+  const std::string& Address(int row, int col);
+
+  bool ready_ = false;
+  std::string cup_;                     // the terminal's cursor address string
+  std::string renditions_[256];         // by PC attribute
+  // A character's UTF-8 bytes; length 0 when its glyph is not one column.
+  struct Glyph {
+    char bytes[4];
+    uint8_t length;
+  };
+  Glyph glyphs_[256] = {};              // by CP437 character
+  std::string normal_;                  // attributes and colours back to curses' normal
+  std::string addresses_[kScreenRows][kScreenCols];  // made when first used
+};
+
+}  // namespace kv
