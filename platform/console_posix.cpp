@@ -472,10 +472,10 @@ void ConsolePaint() {
     changed = true;
   }
   // Only onto a screen curses has painted since it took the terminal, so
-  // that what it believes the screen shows is what it does show. The
-  // bottom row is always curses': its last cell written by hand would
-  // scroll a terminal that wraps at once.
-  const bool direct = gConsole.painted && gConsole.rows.Ready();
+  // that what it believes the screen shows is what it does show, and one
+  // that holds the whole page. The bottom row is always curses': its last
+  // cell written by hand would scroll a terminal that wraps at once.
+  const bool direct = gConsole.painted && gConsole.rows.Ready() && LINES >= kScreenRows && COLS >= kScreenCols;
   std::string directBytes;
   if (direct) directBytes.reserve(8192);
   for (int r = 0; r < kScreenRows; ++r) {
