@@ -445,19 +445,31 @@ void WriteTerminal(const std::string& text) {
   }
 }
 
-// Puts cells [from, to) of a row on the terminal through `direct` (the
-// bytes written before curses' update), and into curses' window, the
-// screen it is about to update to and its picture of the terminal alike,
-// the row marked unchanged in all three: its update has nothing left to do
-// there (a row marked changed in any of them is compared cell by cell).
-void PaintDirect(int row, int from, int to, std::string& direct) {
-  gConsole.rows.AppendCells(row, from, to, gVideo.Row(row), direct);
-  PaintRun(row, from, to);
-  for (WINDOW* screen : {newscr, curscr}) {
-    copywin(stdscr, screen, row, from, row, from, row, to - 1, FALSE);
-    wtouchln(screen, row, 1, 0);
+// A stretch of a row written straight to the terminal.
+struct DirectStretch {
+  int row, from, to;
+};
+
+// Curses' update is told that the stretches are on the terminal already:
+// their cells go from the screen it is about to update to (where
+// wnoutrefresh has put them) into its picture of the terminal, and the
+// rows are marked unchanged in both (a row marked changed in either is
+// compared cell by cell). Then the bytes are written, before the update's.
+void WriteDirect(const DirectStretch* stretches, int count, std::string& bytes) {
+  for (int i = 0; i < count; ++i) {
+    const DirectStretch& s = stretches[i];
+    copywin(newscr, curscr, s.row, s.from, s.row, s.from, s.row, s.to - 1, FALSE);
+    wtouchln(newscr, s.row, 1, 0);
+    wtouchln(curscr, s.row, 1, 0);
   }
-  wtouchln(stdscr, row, 1, 0);
+  // The terminal is left as curses leaves it after an update, but for the
+  // cursor, which curses is told to move from where it cannot know. mvcur
+  // writes through the standard output's buffer: sent at once, before the
+  // update's bytes.
+  gConsole.rows.AppendNormal(bytes);
+  WriteTerminal(bytes);
+  mvcur(-1, -1, gVideo.cursorRow, gVideo.cursorCol);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -476,6 +488,8 @@ void ConsolePaint() {
   // that holds the whole page. The bottom row is always curses': its last
   // cell written by hand would scroll a terminal that wraps at once.
   const bool direct = gConsole.painted && gConsole.rows.Ready() && LINES >= kScreenRows && COLS >= kScreenCols;
+  DirectStretch stretches[kScreenRows];
+  int directRows = 0;
   std::string directBytes;
   if (direct) directBytes.reserve(8192);
   for (int r = 0; r < kScreenRows; ++r) {
@@ -489,7 +503,9 @@ void ConsolePaint() {
       int last = kScreenCols - 1;
       while (!differs(last)) --last;
       if (last + 1 - first >= kDirectStretch && gConsole.rows.Writable(now, first, last + 1)) {
-        PaintDirect(r, first, last + 1, directBytes);
+        gConsole.rows.AppendCells(r, first, last + 1, now, directBytes);
+        PaintRun(r, first, last + 1);
+        stretches[directRows++] = {r, first, last + 1};
         changed = true;
         continue;
       }
@@ -507,16 +523,6 @@ void ConsolePaint() {
       c = end;
     }
   }
-  if (!directBytes.empty()) {
-    // The terminal is left as curses left it, but for the cursor, which
-    // curses is told to move from where it cannot know. mvcur writes
-    // through the standard output's buffer: sent at once, before the
-    // update's bytes.
-    gConsole.rows.AppendNormal(directBytes);
-    WriteTerminal(directBytes);
-    mvcur(-1, -1, gVideo.cursorRow, gVideo.cursorCol);
-    std::fflush(stdout);
-  }
   if (!gConsole.painted || gVideo.cursorVisible != gConsole.shown.cursorVisible) {
     curs_set(gVideo.cursorVisible ? 1 : 0);
     changed = true;
@@ -527,7 +533,9 @@ void ConsolePaint() {
   }
   if (!changed) return;
   move(gVideo.cursorRow, gVideo.cursorCol);
-  refresh();
+  wnoutrefresh(stdscr);
+  if (directRows > 0) WriteDirect(stretches, directRows, directBytes);
+  doupdate();
   gConsole.shown = gVideo;
   gConsole.painted = true;
 }
