@@ -8,6 +8,10 @@
 // file asks for a key after every line, so a key typed during it is still
 // taken at the next line, for nothing while nobody types.
 //
+// A row that changed nearly whole (a display's page at its prompt) is
+// written to the terminal by the console itself, curses told what it now
+// shows (console_rows.h); curses paints the rest.
+//
 // Without a terminal (a BBS that starts the door with no console) every
 // routine here leaves the terminal alone and no key ever arrives.
 #ifndef _XOPEN_SOURCE_EXTENDED
@@ -491,7 +495,6 @@ void ConsolePaint() {
   DirectStretch stretches[kScreenRows];
   int directRows = 0;
   std::string directBytes;
-  if (direct) directBytes.reserve(8192);
   for (int r = 0; r < kScreenRows; ++r) {
     const VideoRow& now = gVideo.Row(r);
     const VideoRow& shown = gConsole.shown.Row(r);
@@ -503,6 +506,7 @@ void ConsolePaint() {
       int last = kScreenCols - 1;
       while (!differs(last)) --last;
       if (last + 1 - first >= kDirectStretch && gConsole.rows.Writable(now, first, last + 1)) {
+        if (directRows == 0) directBytes.reserve(8192);
         gConsole.rows.AppendCells(r, first, last + 1, now, directBytes);
         PaintRun(r, first, last + 1);
         stretches[directRows++] = {r, first, last + 1};

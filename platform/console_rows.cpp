@@ -36,49 +36,23 @@ constexpr int kNoColourBold = 32;
 
 bool ConsoleRows::Prepare(Rendition rendition) {
   ready_ = false;
+  rendition_ = rendition;
   const char* cup = TerminalString("cup");
-  const char* sgr0 = TerminalString("sgr0");
-  const char* setaf = TerminalString("setaf");
-  const char* setab = TerminalString("setab");
-  const char* bold = TerminalString("bold");
-  const char* blink = TerminalString("blink");
-  if (cup == nullptr || sgr0 == nullptr || setaf == nullptr || setab == nullptr) return false;
+  sgr0_ = TerminalString("sgr0");
+  setaf_ = TerminalString("setaf");
+  setab_ = TerminalString("setab");
+  bold_ = TerminalString("bold");
+  blink_ = TerminalString("blink");
+  if (cup == nullptr || sgr0_ == nullptr || setaf_ == nullptr || setab_ == nullptr) return false;
   // A terminal that marks attributes with cookies taking a cell, or that
   // cannot show "~", is one curses writes in ways of its own.
   if (tigetnum(const_cast<char*>("xmc")) > 0 || tigetflag(const_cast<char*>("hz")) > 0) return false;
-  int noColour = tigetnum(const_cast<char*>("ncv"));
-  if (noColour < 0) noColour = 0;
-
-  // Each attribute's rendition starts from attributes off, so that it is
-  // the same whatever came before it.
-  auto colours = [&](short pair, std::string& out) {
-    short fg = 0, bg = 0;
-    if (pair_content(pair, &fg, &bg) != OK || fg < 0 || bg < 0) return false;
-    out += tiparm(setaf, static_cast<int>(fg));
-    out += tiparm(setab, static_cast<int>(bg));
-    return true;
-  };
-  for (int attr = 0; attr < 256; ++attr) {
-    attr_t attrs = A_NORMAL;
-    short pair = 0;
-    rendition(static_cast<uint8_t>(attr), attrs, pair);
-    if ((attrs & ~(A_BOLD | A_BLINK)) != 0) return false;
-    std::string& text = renditions_[attr];
-    text = sgr0;
-    if (attrs & A_BOLD) {
-      if (bold == nullptr || (noColour & kNoColourBold) != 0) return false;
-      text += bold;
-    }
-    if (attrs & A_BLINK) {
-      if (blink == nullptr || (noColour & kNoColourBlink) != 0) return false;
-      text += blink;
-    }
-    if (!colours(pair, text)) return false;
-  }
+  noColour_ = tigetnum(const_cast<char*>("ncv"));
+  if (noColour_ < 0) noColour_ = 0;
   // After an update curses leaves the terminal in pair 0 with no
   // attributes.
-  normal_ = sgr0;
-  if (!colours(0, normal_)) return false;
+  normal_ = sgr0_;
+  if (!AppendColours(0, normal_)) return false;
 
   for (int ch = 0; ch < 256; ++ch) {
     const char32_t u = Cp437ToUnicode(static_cast<uint8_t>(ch));
@@ -92,13 +66,48 @@ bool ConsoleRows::Prepare(Rendition rendition) {
   for (auto& row : addresses_) {
     for (auto& address : row) address.clear();
   }
+  for (auto& made : made_) made = Made::kNotYet;
   ready_ = true;
   return true;
 }
 
-bool ConsoleRows::Writable(const VideoRow& cells, int from, int to) const {
+bool ConsoleRows::AppendColours(short pair, std::string& out) const {
+  short fg = 0, bg = 0;
+  if (pair_content(pair, &fg, &bg) != OK || fg < 0 || bg < 0) return false;
+  out += tiparm(setaf_, static_cast<int>(fg));
+  out += tiparm(setab_, static_cast<int>(bg));
+  return true;
+}
+
+// Each rendition starts from attributes off, so that it is the same
+// whatever came before it. Made when an attribute is first written, so
+// that the door's start pays for none of them.
+bool ConsoleRows::MakeRendition(uint8_t attr) {
+  attr_t attrs = A_NORMAL;
+  short pair = 0;
+  rendition_(attr, attrs, pair);
+  std::string text = sgr0_;
+  bool possible = (attrs & ~(A_BOLD | A_BLINK)) == 0;
+  if (possible && (attrs & A_BOLD)) {
+    possible = bold_ != nullptr && (noColour_ & kNoColourBold) == 0;
+    if (possible) text += bold_;
+  }
+  if (possible && (attrs & A_BLINK)) {
+    possible = blink_ != nullptr && (noColour_ & kNoColourBlink) == 0;
+    if (possible) text += blink_;
+  }
+  possible = possible && AppendColours(pair, text);
+  made_[attr] = possible ? Made::kMade : Made::kImpossible;
+  if (possible) renditions_[attr] = std::move(text);
+  return possible;
+}
+
+bool ConsoleRows::Writable(const VideoRow& cells, int from, int to) {
   for (int c = from; c < to; ++c) {
     if (glyphs_[cells[c].ch].length == 0) return false;
+    const uint8_t attr = cells[c].attr;
+    if (made_[attr] == Made::kImpossible) return false;
+    if (made_[attr] == Made::kNotYet && !MakeRendition(attr)) return false;
   }
   return true;
 }
