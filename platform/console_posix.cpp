@@ -14,12 +14,7 @@
 //
 // Without a terminal (a BBS that starts the door with no console) every
 // routine here leaves the terminal alone and no key ever arrives.
-#ifndef _XOPEN_SOURCE_EXTENDED
-#define _XOPEN_SOURCE_EXTENDED 1
-#endif
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
+#include "platform/console_curses.h"
 
 #include <langinfo.h>
 #include <poll.h>
@@ -38,9 +33,6 @@
 #include <fcntl.h>
 #include <deque>
 #include <string>
-
-#include <ncursesw/curses.h>
-#include <ncursesw/term.h>
 
 #include "platform/console_rows.h"
 #include "platform/key_decoder.h"

@@ -1,18 +1,10 @@
-#ifndef _XOPEN_SOURCE_EXTENDED
-#define _XOPEN_SOURCE_EXTENDED 1
-#endif
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
+#include "platform/console_curses.h"
 
 #include "platform/console_rows.h"
 
 #include <cstring>
 #include <cwchar>
 #include <type_traits>
-
-#include <ncursesw/curses.h>
-#include <ncursesw/term.h>
 
 namespace kv {
 
