@@ -6,10 +6,15 @@
 // The bytes are made from strings of the terminal's description, each
 // made once, when first needed: each PC attribute's whole rendition
 // (attributes off, then bold, blink and both colours) and a cursor address
-// per cell. The console
-// puts the same cells in curses' picture of the terminal, so that curses
-// keeps knowing what the screen shows; the bytes end in the state curses
-// leaves the terminal in after an update (attributes and colours normal).
+// per cell. The console puts the same cells in curses' picture of the
+// terminal, so that curses keeps knowing what the screen shows; the bytes
+// end in the state curses leaves the terminal in after an update
+// (attributes and colours normal).
+//
+// The picture is the same as curses' own, cell by cell: each cell's
+// character and background, and the foreground and blink of every one
+// that is not blank. A blank's foreground, which no terminal shows, may
+// differ: curses erases runs of blanks where these bytes write them.
 //
 // Only for a UTF-8 locale on a terminal with colours whose description
 // has every string needed and none of the glitches curses works around;
