@@ -8,14 +8,13 @@
 // file asks for a key after every line, so a key typed during it is still
 // taken at the next line, for nothing while nobody types.
 //
+// A row that changed nearly whole (a display's page at its prompt) is
+// written to the terminal by the console itself, curses told what it now
+// shows (console_rows.h); curses paints the rest.
+//
 // Without a terminal (a BBS that starts the door with no console) every
 // routine here leaves the terminal alone and no key ever arrives.
-#ifndef _XOPEN_SOURCE_EXTENDED
-#define _XOPEN_SOURCE_EXTENDED 1
-#endif
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
+#include "platform/console_curses.h"
 
 #include <langinfo.h>
 #include <poll.h>
@@ -35,9 +34,7 @@
 #include <deque>
 #include <string>
 
-#include <ncursesw/curses.h>
-#include <ncursesw/term.h>
-
+#include "platform/console_rows.h"
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
 #include "platform/video.h"
@@ -62,6 +59,8 @@ struct Console {
   bool hungUp = false;         // the terminal went away: neither painted nor read
   bool prepared = false;       // the screen has its modes and colours
   VideoPage shown;
+  ConsoleRows rows;                  // rows written straight to the terminal
+  cchar_t cells[256];                // a blank cell in each PC attribute (Unicode)
   std::deque<std::string> pending;  // keys decoded, not yet taken
   KeyDecoder decoder;                // bytes of a key not yet complete
 };
@@ -205,13 +204,20 @@ chtype NarrowGlyph(const VideoCell& cell) {
   return glyph | attrs | static_cast<chtype>(COLOR_PAIR(pair));
 }
 
+// Each attribute's cell is made by setcchar once; a glyph is that cell
+// with its character put in.
+void PrepareWideCells() {
+  for (int attr = 0; attr < 256; ++attr) {
+    attr_t attrs;
+    short pair;
+    Rendition(static_cast<uint8_t>(attr), attrs, pair);
+    setcchar(&gConsole.cells[attr], L" ", attrs, pair, nullptr);
+  }
+}
+
 cchar_t WideGlyph(const VideoCell& cell) {
-  attr_t attrs;
-  short pair;
-  Rendition(cell.attr, attrs, pair);
-  wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
-  cchar_t glyph;
-  setcchar(&glyph, text, attrs, pair, nullptr);
+  cchar_t glyph = gConsole.cells[cell.attr];
+  glyph.chars[0] = static_cast<wchar_t>(Cp437ToUnicode(cell.ch));
   return glyph;
 }
 
@@ -339,6 +345,8 @@ void ConsoleOpen() {
     nonl();
     keypad(stdscr, TRUE);  // the keys are read and decoded here, not by curses
     SetUpColours();
+    PrepareWideCells();
+    if (gConsole.unicode && gConsole.colours) gConsole.rows.Prepare(Rendition);
     // Until a screen has been given back once, curses writes to the
     // terminal at every cursor move (a write per row painted). Giving it
     // back before the first paint, which takes it again, makes every paint
@@ -406,6 +414,62 @@ std::string ConsoleKey() {
   return nothing ? std::string() : NextConsoleKey();
 }
 
+namespace {
+
+// A changed stretch of a row at least this long is written straight to the
+// terminal (ConsoleRows): curses' own update of a coloured row costs some
+// 700 instructions a cell, where a few changed cells cost it little.
+constexpr int kDirectStretch = 8;
+
+// Writes all of text to the terminal, waiting for room when it is full; a
+// terminal that has gone away takes what it takes.
+void WriteTerminal(const std::string& text) {
+  std::fflush(stdout);
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t wrote = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (wrote > 0) {
+      done += static_cast<size_t>(wrote);
+    } else if (wrote < 0 && errno == EINTR) {
+      continue;
+    } else if (wrote < 0 && errno == EAGAIN) {
+      struct pollfd room {STDOUT_FILENO, POLLOUT, 0};
+      if (poll(&room, 1, -1) < 0 && errno != EINTR) return;
+    } else {
+      return;
+    }
+  }
+}
+
+// A stretch of a row written straight to the terminal.
+struct DirectStretch {
+  int row, from, to;
+};
+
+// Curses' update is told that the stretches are on the terminal already:
+// their cells go from the screen it is about to update to (where
+// wnoutrefresh has put them) into its picture of the terminal, and the
+// rows are marked unchanged in both (a row marked changed in either is
+// compared cell by cell). Then the bytes are written, before the update's.
+void WriteDirect(const DirectStretch* stretches, int count, std::string& bytes) {
+  for (int i = 0; i < count; ++i) {
+    const DirectStretch& s = stretches[i];
+    copywin(newscr, curscr, s.row, s.from, s.row, s.from, s.row, s.to - 1, FALSE);
+    wtouchln(newscr, s.row, 1, 0);
+    wtouchln(curscr, s.row, 1, 0);
+  }
+  // The terminal is left as curses leaves it after an update, but for the
+  // cursor, which curses is told to move from where it cannot know. mvcur
+  // writes through the standard output's buffer: sent at once, before the
+  // update's bytes.
+  gConsole.rows.AppendNormal(bytes);
+  WriteTerminal(bytes);
+  mvcur(-1, -1, gVideo.cursorRow, gVideo.cursorCol);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
 void ConsolePaint() {
   if (!gConsole.open || ConsoleHungUp()) return;
   bool changed = false;
@@ -415,12 +479,35 @@ void ConsolePaint() {
     clearok(stdscr, TRUE);
     changed = true;
   }
+  // Only onto a screen curses has painted since it took the terminal, so
+  // that what it believes the screen shows is what it does show, and one
+  // that holds the whole page. The bottom row is always curses': its last
+  // cell written by hand would scroll a terminal that wraps at once.
+  const bool direct = gConsole.painted && gConsole.rows.Ready() && LINES >= kScreenRows && COLS >= kScreenCols;
+  DirectStretch stretches[kScreenRows];
+  int directRows = 0;
+  std::string directBytes;
   for (int r = 0; r < kScreenRows; ++r) {
     const VideoRow& now = gVideo.Row(r);
     const VideoRow& shown = gConsole.shown.Row(r);
+    auto differs = [&](int col) { return !SameCell(now[col], shown[col]); };
+    if (direct && r < kScreenRows - 1) {
+      int first = 0;
+      while (first < kScreenCols && !differs(first)) ++first;
+      if (first == kScreenCols) continue;
+      int last = kScreenCols - 1;
+      while (!differs(last)) --last;
+      if (last + 1 - first >= kDirectStretch && gConsole.rows.Writable(now, first, last + 1)) {
+        if (directRows == 0) directBytes.reserve(8192);
+        gConsole.rows.AppendCells(r, first, last + 1, now, directBytes);
+        PaintRun(r, first, last + 1);
+        stretches[directRows++] = {r, first, last + 1};
+        changed = true;
+        continue;
+      }
+    }
     // Each run of cells that differ from what the terminal shows.
     for (int c = 0; c < kScreenCols;) {
-      auto differs = [&](int col) { return !SameCell(now[col], shown[col]); };
       if (!differs(c)) {
         ++c;
         continue;
@@ -442,7 +529,9 @@ void ConsolePaint() {
   }
   if (!changed) return;
   move(gVideo.cursorRow, gVideo.cursorCol);
-  refresh();
+  wnoutrefresh(stdscr);
+  if (directRows > 0) WriteDirect(stretches, directRows, directBytes);
+  doupdate();
   gConsole.shown = gVideo;
   gConsole.painted = true;
 }
