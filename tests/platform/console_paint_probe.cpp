@@ -94,7 +94,9 @@ int main() {
   MakePage(step);
   kv::ConsolePaint();
   WritePage(step);
-  for (;;) {
+  // Until q, or until the terminal goes away (its session ended): a wait
+  // then returns at once and no key ever comes.
+  while (!kv::ConsoleHungUp()) {
     kv::WaitForInput(-1, 1000);
     const std::string key = kv::ConsoleKey();
     if (key.empty()) continue;
