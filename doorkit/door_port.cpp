@@ -110,10 +110,13 @@ char* Gathered::Room(size_t n) {
   return bytes.get() + size;
 }
 
+size_t gPiecesSent = 0;
+
 // Converts for a UTF-8 caller and queues, a ring at a time, from where
 // the bytes are.
 void Send(std::string_view cp437) {
   if (!RemoteMode() || cp437.empty()) return;
+  ++gPiecesSent;
   std::string converted;
   if (gDoor.Utf8Caller == 1) converted = Utf8FromCp437(cp437);
   const std::string_view text = gDoor.Utf8Caller == 1 ? std::string_view(converted) : cp437;
@@ -246,6 +249,8 @@ void RemoteFlush() {
     gGathered.capacity = capacity;
   }
 }
+
+size_t RemotePiecesSent() { return gPiecesSent; }
 
 int RemoteWaitHandle() {
   RemoteFlush();

@@ -42,6 +42,9 @@ char* RemoteGatherRoom(size_t n);
 void RemoteGathered(const char* end);
 // Hands the gathered bytes to the driver now.
 void RemoteFlush();
+// How many pieces have gone to the caller's line so far (each may have
+// waited for the line to take it).
+size_t RemotePiecesSent();
 // The handle to wait on for the caller's input, or -1; gathered bytes are
 // sent first, so that the caller sees what he answers.
 int RemoteWaitHandle();

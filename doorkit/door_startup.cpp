@@ -10,6 +10,7 @@
 #include "doorkit/door_output.h"
 #include "doorkit/door_port.h"
 #include "doorkit/door_state.h"
+#include "doorkit/status_line.h"
 #include "doorkit/dropfiles/door32_sys.h"
 #include "doorkit/dropfiles/drop_files.h"
 #include "doorkit/host_account.h"
@@ -169,6 +170,7 @@ void DefineLocalWindows() {
   WinAnsiOn(1);
   WinAnsiOn(2);
   gDoor.Window = 1;
+  ForgetStatusLines();
 }
 
 void InitDoor(const std::string& commandLine) {

@@ -10,6 +10,7 @@
 #include "doorkit/door_exit.h"
 #include "doorkit/dos_shell.h"
 #include "doorkit/door_output.h"
+#include "doorkit/door_port.h"
 #include "doorkit/door_state.h"
 #include "doorkit/screen_layout.h"
 #include "platform/number_text.h"
@@ -230,6 +231,13 @@ void StatusLine() {
 
 void StatusLineInDisplay() {
   if (!SysopKeysOn()) return;
+  constexpr int kLinesPerLook = 16;
+  static int linesLeft = 0;
+  static size_t sentSeen = 0;
+  const size_t sent = RemotePiecesSent();
+  if (gDrawn.valid && sent == sentSeen && --linesLeft > 0) return;
+  linesLeft = kLinesPerLook;
+  sentSeen = sent;
   static double checkedAt = -1;
   const double now = MonotonicCoarseSeconds();
   // Earlier than the last check: a test's fresh clock.
@@ -237,6 +245,8 @@ void StatusLineInDisplay() {
   checkedAt = now;
   StatusLine();
 }
+
+void ForgetStatusLines() { gDrawn.valid = false; }
 
 void SysopKey(const std::string& key, int& deadline) {
   // Nothing the console offers reaches a terminal that may be the caller's.

@@ -18,10 +18,16 @@ bool SysopKeysOn();
 // Redraws both status lines (nothing on a terminal that may be the caller's) and puts the cursor back in window 1.
 void StatusLine();
 // StatusLine for the lines of a display file: at most once every hundredth
-// of a second of the monotonic clock. While a file is shown nothing but the
-// clock changes what the lines show or writes their rows, and the console
-// is painted only when the door waits.
+// of a second of the monotonic clock, which is read at every 16th line and
+// at the first line after a piece went to the caller (which may have waited
+// for the line): 16 lines that waited for nothing take some microseconds.
+// While a file is shown nothing but the clock changes what the lines show
+// or writes their rows, and the console is painted only when the door
+// waits.
 void StatusLineInDisplay();
+// The status lines are not drawn (the windows are defined anew): the next
+// line of a display looks at them.
+void ForgetStatusLines();
 // Writes blanks on the local screen up to (not including) the column.
 void PadToColumn(int column);
 // Acts on an extended local key (character 0 + scan code); deadline is the

@@ -11,6 +11,7 @@
 #include "doorkit/door_output.h"
 #include "doorkit/door_state.h"
 #include "door_fixture.h"
+#include "remote_line.h"
 #include "driver/local_screen.h"
 
 namespace kv {
@@ -141,8 +142,9 @@ TEST_F(StatusLineTest, ClockTurnsAtTheNextTextShown) {
 }
 
 // The lines of a display file look at the status lines at most every
-// hundredth of a second, and so catch up with a minute that turns in the
-// middle of a display, and with a field changed before it.
+// hundredth of a second and at least every sixteenth line, and so catch up
+// with a minute that turns in the middle of a display, and with a field
+// changed before it.
 TEST_F(StatusLineTest, ADisplayCatchesUpWithinAHundredthOfASecond) {
   gDoor.StartTime = "11:58";
   FakeSetClock(12, 0, 59.995);
@@ -150,9 +152,22 @@ TEST_F(StatusLineTest, ADisplayCatchesUpWithinAHundredthOfASecond) {
   EXPECT_EQ(Row(25).substr(73), "12:00");
   gCaller.UserName = "OTHER NAME";
   FakeAdvance(0.01);
-  ShowLine("b");
+  for (int i = 0; i < 16; ++i) ShowLine("b");
   EXPECT_EQ(Row(25).substr(73), "12:01");
   EXPECT_NE(Row(24).find("OTHER NAME"), std::string::npos);
+}
+
+// A line after a piece went to the caller, which may have waited for a
+// slow line, looks at once.
+TEST_F(StatusLineTest, ALineAfterAPieceSentLooksAtOnce) {
+  RemoteLine line;
+  gDoor.StartTime = "11:58";
+  FakeSetClock(12, 0, 59.995);
+  ShowLine("a");  // sent as it is shown: no display gathers it
+  EXPECT_EQ(Row(25).substr(73), "12:00");
+  FakeAdvance(0.01);
+  ShowLine("b");
+  EXPECT_EQ(Row(25).substr(73), "12:01");
 }
 
 // A clock set by hand in the middle of a minute (the monotonic clock does
