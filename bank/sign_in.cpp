@@ -77,9 +77,10 @@ class StoredName {
   bool whole_ = false;  // the padded field can be compared whole
 };
 
-// Accounts read at a time while the caller's record is looked for: 8 KB,
-// on the stack, so that even the biggest bank costs no fresh memory.
-constexpr int32_t kAccountPiece = 200;
+// Accounts read at a time while the caller's record is looked for: 64 KB,
+// on the stack, so that even the biggest bank costs no fresh memory, and
+// 21 reads at the most (each read costs more than its bytes).
+constexpr int32_t kAccountPiece = 1600;
 
 // Finds the caller's record, or creates it in the last free record seen
 // (else after the last record). The whole file stays locked meanwhile, so

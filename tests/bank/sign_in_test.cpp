@@ -323,10 +323,10 @@ TEST_F(SignInTest, NewCallerFindsAFreeRecordAtTheLastNumber) {
 // found, and a new caller takes the last free record whichever piece
 // holds it.
 TEST_F(SignInTest, BigBankRecordsAreFoundAcrossPieces) {
-  for (int wanted : {1, 200, 201, 400, 401, 1024, 1025, 3000}) {
+  for (int wanted : {1, 1600, 1601, 3200, 3201, 3500}) {
     Fresh();
     std::string bytes;
-    for (int n = 1; n <= 3000; ++n) {
+    for (int n = 1; n <= 3500; ++n) {
       Account a = Named(n == wanted ? "ANN ABLE" : n == 700 || n == 2500 ? "DELETED" : "AL " + std::to_string(n));
       a.TimeBalance = static_cast<int16_t>(n % 300);
       bytes += EncodeAccount(a);
