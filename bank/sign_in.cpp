@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -66,14 +67,22 @@ class StoredName {
     whole_ = !name.empty() && name.size() <= static_cast<size_t>(kAcctNameWidth) && name.front() != ' ' &&
              name.back() != ' ';
     if (whole_) padded_ = std::string(name) + std::string(kAcctNameWidth - name.size(), ' ');
+    if (whole_) std::memcpy(&head_, padded_.data(), sizeof head_);
   }
   bool Holds(const uint8_t* field) const {
-    if (whole_ && field[0] != ' ') return std::memcmp(field, padded_.data(), kAcctNameWidth) == 0;
+    if (whole_ && field[0] != ' ') {
+      // Most records differ in their first eight bytes: one comparison.
+      uint64_t head;
+      std::memcpy(&head, field, sizeof head);
+      return head == head_ && std::memcmp(field, padded_.data(), kAcctNameWidth) == 0;
+    }
     return TrimBlanks(std::string_view(reinterpret_cast<const char*>(field), kAcctNameWidth)) == name_;
   }
 
  private:
+  static_assert(kAcctNameWidth >= 8, "a name field holds at least eight bytes");
   std::string name_, padded_;
+  uint64_t head_ = 0;   // the padded field's first eight bytes
   bool whole_ = false;  // the padded field can be compared whole
 };
 

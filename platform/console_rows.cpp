@@ -55,9 +55,7 @@ bool ConsoleRows::Prepare(Rendition rendition) {
     glyphs_[ch].length = static_cast<uint8_t>(bytes.size());
   }
   cup_ = cup;
-  for (auto& row : addresses_) {
-    for (auto& address : row) address.clear();
-  }
+  addresses_.reset();
   for (auto& made : made_) made = Made::kNotYet;
   ready_ = true;
   return true;
@@ -90,7 +88,10 @@ bool ConsoleRows::MakeRendition(uint8_t attr) {
   }
   possible = possible && AppendColours(pair, text);
   made_[attr] = possible ? Made::kMade : Made::kImpossible;
-  if (possible) renditions_[attr] = std::move(text);
+  if (possible) {
+    if (!renditions_) renditions_ = std::make_unique<std::string[]>(256);
+    renditions_[attr] = std::move(text);
+  }
   return possible;
 }
 
@@ -105,7 +106,8 @@ bool ConsoleRows::Writable(const VideoRow& cells, int from, int to) {
 }
 
 const std::string& ConsoleRows::Address(int row, int col) {
-  std::string& address = addresses_[row][col];
+  if (!addresses_) addresses_ = std::make_unique<std::string[]>(kScreenRows * kScreenCols);
+  std::string& address = addresses_[static_cast<size_t>(row * kScreenCols + col)];
   if (address.empty()) address = tiparm(cup_.c_str(), row, col);
   return address;
 }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/video.h"
@@ -69,7 +70,9 @@ class ConsoleRows {
   const char* blink_ = nullptr;
   int noColour_ = 0;
   std::string cup_;                     // the terminal's cursor address string
-  std::string renditions_[256];         // by PC attribute, made when first used
+  // The strings made when first used, in storage made then too: a door
+  // that never paints a page whole pays nothing for them at its start.
+  std::unique_ptr<std::string[]> renditions_;  // by PC attribute
   Made made_[256] = {};
   // A character's UTF-8 bytes; length 0 when its glyph is not one column.
   struct Glyph {
@@ -78,7 +81,7 @@ class ConsoleRows {
   };
   Glyph glyphs_[256] = {};              // by CP437 character
   std::string normal_;                  // attributes and colours back to curses' normal
-  std::string addresses_[kScreenRows][kScreenCols];  // made when first used
+  std::unique_ptr<std::string[]> addresses_;  // by row, then column
 };
 
 }  // namespace kv

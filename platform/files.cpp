@@ -106,9 +106,18 @@ void TextInput::Open(const std::string& name) {
   Close();
   fd_ = OpenRegularToRead(name);
   name_ = name;
-  if (buffer_.size() < kReadBuffer) buffer_.resize(kReadBuffer);
   begin_ = end_ = 0;
+  if (size_ < kReadBuffer) Grow(kReadBuffer);
   atEof_ = false;
+}
+
+// The buffer made size bytes large, its bytes so far kept; the rest is
+// not cleared, as reads fill it before it is read.
+void TextInput::Grow(size_t size) {
+  auto larger = std::make_unique_for_overwrite<char[]>(size);
+  if (end_ > 0) std::memcpy(larger.get(), buffer_.get(), end_);
+  buffer_ = std::move(larger);
+  size_ = size;
 }
 
 bool TextInput::Fill() {
@@ -116,13 +125,13 @@ bool TextInput::Fill() {
   // The unread part moves to the front; a line longer than the whole
   // buffer makes it larger.
   if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
-  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  if (end_ == size_) Grow(size_ * 2);
   for (;;) {
-    ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    ssize_t n = ::read(fd_, buffer_.get() + end_, size_ - end_);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) RaiseErrno(name_);
     if (n == 0) atEof_ = true;
@@ -135,7 +144,7 @@ std::string_view TextInput::NextLine() {
   if (fd_ < 0) RaiseError(52, "file not open");
   size_t scanned = 0;  // bytes of the line already searched for its end
   for (;;) {
-    const char* line = buffer_.data() + begin_;
+    const char* line = buffer_.get() + begin_;
     const size_t held = end_ - begin_;
     const auto* lf = static_cast<const char*>(std::memchr(line + scanned, '\n', held - scanned));
     size_t length = 0;
@@ -146,7 +155,7 @@ std::string_view TextInput::NextLine() {
       scanned = held;
       if (Fill()) continue;
       if (held == 0) RaiseError(62, name_);
-      line = buffer_.data() + begin_;  // Fill may have moved it to the front
+      line = buffer_.get() + begin_;  // Fill may have moved it to the front
       length = held;                   // the last line, without a line end
       begin_ = end_;
     }

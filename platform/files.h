@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,9 +72,11 @@ class TextInput {
  private:
   // Reads more of the file after what is held; false at its end.
   bool Fill();
+  void Grow(size_t size);
   int fd_ = -1;
   std::string name_;
-  std::vector<char> buffer_;  // kept from file to file
+  std::unique_ptr<char[]> buffer_;  // size_ bytes, kept from file to file
+  size_t size_ = 0;
   size_t begin_ = 0;          // the unread bytes are [begin_, end_)
   size_t end_ = 0;
   bool atEof_ = false;
