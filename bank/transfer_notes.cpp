@@ -1,6 +1,7 @@
 #include "bank/transfer_notes.h"
 
-#include <regex>
+#include <algorithm>
+#include <string_view>
 
 #include "bank/bank_state.h"
 #include "doorkit/caller_text.h"
@@ -17,10 +18,24 @@ std::string RequestNoteText(int amount, const std::string& unit) {
   return "@X0BCan I have @X0E" + TrimmedNumber(amount) + " @X0B" + unit + " from you please?!";
 }
 
+// The whole text is "@X0B", "I gave you" or "Can I have", " @X0E", an
+// amount (digits, a minus sign before them or not), " @X0B", "minutes" or
+// "kilobytes", "!" or " from you please?!", and any blanks.
 bool IsTransferNote(const std::string& text) {
-  static const std::regex kForm(
-      "@X0B(I gave you|Can I have) @X0E-?[0-9]+ @X0B(minutes|kilobytes)(!| from you please\\?!) *");
-  return std::regex_match(text, kForm);
+  std::string_view rest = text;
+  auto take = [&](std::string_view word) {
+    if (!rest.starts_with(word)) return false;
+    rest.remove_prefix(word.size());
+    return true;
+  };
+  if (!take("@X0B") || !(take("I gave you") || take("Can I have")) || !take(" @X0E")) return false;
+  take("-");
+  const size_t digits = std::min(rest.find_first_not_of("0123456789"), rest.size());
+  if (digits == 0) return false;
+  rest.remove_prefix(digits);
+  if (!take(" @X0B") || !(take("minutes") || take("kilobytes"))) return false;
+  if (!take("!") && !take(" from you please?!")) return false;
+  return rest.find_first_not_of(' ') == std::string_view::npos;
 }
 
 std::string TypedNoteText(const std::string& typed) {

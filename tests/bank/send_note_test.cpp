@@ -7,6 +7,7 @@
 
 #include "bank/account_file.h"
 #include "bank/bank_state.h"
+#include "bank/transfer_notes.h"
 #include "platform/files.h"
 #include "tests/bank/call_fixture.h"
 
@@ -58,6 +59,28 @@ TEST_F(SendNoteTest, TypedNotesNeverPassForTheBanks) {
   Run();
   EXPECT_TRUE(Shows(transcript(), "You have a message waiting for you from KELVANE, account 2:"));
   EXPECT_TRUE(Shows(transcript(), forged)) << "its codes shown as typed";
+}
+
+// The bank's own gift and request notes are known by their whole form,
+// nothing more or less.
+TEST(TransferNoteTest, OnlyTheBanksWholeFormIsATransferNote) {
+  struct Case {
+    const char* text;
+    bool transfer;
+  } cases[] = {
+      {"@X0BI gave you @X0E30 @X0Bminutes!", true},
+      {"@X0BCan I have @X0E450 @X0Bkilobytes from you please?!", true},
+      {"@X0BI gave you @X0E-5 @X0Bkilobytes!   ", true},  // blanks after it, a negative amount
+      {"@X0BI gave you @X0E @X0Bminutes!", false},        // no amount
+      {"@X0BI gave you @X0E-- @X0Bminutes!", false},
+      {"@X0BI gave you @X0E3x @X0Bminutes!", false},
+      {"@X0BI gave you @X0E30 @X0Bminutes!@X00hidden", false},
+      {"@X0BI gave you @X0E30 @X0Bhours!", false},
+      {"@X0BCan I have @X0E30 @X0Bminutes!?", false},
+      {" @X0BI gave you @X0E30 @X0Bminutes!", false},  // as a typed note is stored
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsTransferNote(c.text), c.transfer) << c.text;
 }
 
 TEST_F(SendNoteTest, ZeroListsTooLargeAsksAgainEnterCancels) {
