@@ -458,19 +458,20 @@ size_t ShowTextAndEnd(std::string_view text, bool line) {
   size_t i = 0;
   if (displayLine) {
     // A display line not gathered, as ShowGatheredLine shows it, the
-    // caller's bytes in the text's own room.
+    // caller's bytes in the text's own room (of LineRoom: it was made so),
+    // none in local mode.
     size_t shown = 0;
     int attr = kWinAttrAsIs;
     char padded[kWinLineBytes + at_codes::kPadding];
     std::memcpy(padded, text.data(), n);
     std::memset(padded + n, 0, at_codes::kPadding);
-    if (remote.on && static_cast<size_t>(remote.room - remote.at) >= LineRoom(n)) {
+    if (remote.on) {
       i = RemoteLinePieces(padded, n, remote.at, shown, attr);
     } else {
       bool full = false;
       i = RemotePlainPieces(text, 0, remote, full, shown, attr);
     }
-    if (i == n && (!remote.on || remote.room - remote.at >= 2)) {
+    if (i == n) {
       remote.Sequence(kLineEnd);
       ShowLocalLine(std::string_view(padded, n), shown, attr, LocalLineRuns);
       CountLineEndUncounted();
