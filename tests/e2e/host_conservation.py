@@ -269,13 +269,31 @@ def door_sys_52(folder):
     check(host.minutes == 39980, "host %d min" % host.minutes)
     total.check("MINUTES= over the cap and a hang-up")
 
-    def third(caller, door):  # 8 minutes on hand: 3 deposited, 5 run out
-        move(caller, door, "dt", 3, "You deposited 3 minutes")
+    deposited = []
+
+    def third(caller, door):  # 8 minutes on hand: all but 5 deposited, the 5 run out
+        # The clock runs 30 times as fast, so on a loaded machine a minute
+        # may go by between the prompt and the answer: 3 would then leave 4
+        # and be refused, and the door asks again, when 2 leave the 5.
+        caller.type("dt\r")
+        caller.wait_for(door, "to deposit? ")
+        caller.type("3\r")
+        end = time.time() + 10
+        while time.time() < end and not any(
+                text in caller.text() for text in ("You deposited 3 minutes", "You must leave at least 5")):
+            caller.pump(door)
+        if "You deposited 3 minutes" in caller.text():
+            deposited.append(3)
+        else:
+            caller.wait_for(door, "You must leave at least 5 minutes on hand!")
+            caller.type("2\r")
+            caller.wait_for(door, "You deposited 2 minutes")
+            deposited.append(2)
         press_on(caller, door)
 
     host.door_sys(8)
     call(host, ["MINUTES=%d" % host.minutes], third, time_up, faketime="+0 x30")
-    check(host.minutes == 39977, "host %d min" % host.minutes)
+    check(deposited != [] and host.minutes == 39980 - deposited[0], "host %d min" % host.minutes)
     total.check("a deposit and the time up")
 
 
