@@ -284,6 +284,17 @@ void CountLineEndUncounted() {
 // time below may write past the last piece.
 constexpr size_t LineRoom(size_t n) { return 8 * n + 32; }
 
+// A display line of at most kWinLineBytes copied with the zeros after it
+// that RemoteLinePieces reads (at_codes::kPadding).
+struct PaddedLine {
+  char bytes[kWinLineBytes + at_codes::kPadding];
+  explicit PaddedLine(std::string_view text) {
+    std::memcpy(bytes, text.data(), text.size());
+    std::memset(bytes + text.size(), 0, at_codes::kPadding);
+  }
+  std::string_view Line(size_t n) const { return {bytes, n}; }
+};
+
 // RemotePlainPieces for a display line of ordinary text and colour codes
 // in a padded copy (at_codes::kPadding), its caller's bytes written from
 // `to` on with LineRoom of its size there: every piece fits, so none is
@@ -418,17 +429,15 @@ size_t ShowRest(std::string_view text, size_t i, bool line, RemoteText& remote, 
 // any other text, in the same room.
 size_t ShowGatheredLine(std::string_view text, char* room) {
   const size_t n = text.size();
-  char padded[kWinLineBytes + at_codes::kPadding];
-  std::memcpy(padded, text.data(), n);
-  std::memset(padded + n, 0, at_codes::kPadding);
+  const PaddedLine padded(text);
   char* at = room;
   size_t shown = 0;
   int attr = kWinAttrAsIs;
-  const size_t i = RemoteLinePieces(padded, n, at, shown, attr);
+  const size_t i = RemoteLinePieces(padded.bytes, n, at, shown, attr);
   if (i == n) {
     at[0] = '\r';
     at[1] = '\n';
-    ShowLocalLine(std::string_view(padded, n), shown, attr, LocalLineRuns);
+    ShowLocalLine(padded.Line(n), shown, attr, LocalLineRuns);
     CountLineEndUncounted();
     RemoteGathered(at + 2);
     return std::string_view::npos;
@@ -462,18 +471,16 @@ size_t ShowTextAndEnd(std::string_view text, bool line) {
     // none in local mode.
     size_t shown = 0;
     int attr = kWinAttrAsIs;
-    char padded[kWinLineBytes + at_codes::kPadding];
-    std::memcpy(padded, text.data(), n);
-    std::memset(padded + n, 0, at_codes::kPadding);
+    const PaddedLine padded(text);
     if (remote.on) {
-      i = RemoteLinePieces(padded, n, remote.at, shown, attr);
+      i = RemoteLinePieces(padded.bytes, n, remote.at, shown, attr);
     } else {
       bool full = false;
       i = RemotePlainPieces(text, 0, remote, full, shown, attr);
     }
     if (i == n) {
       remote.Sequence(kLineEnd);
-      ShowLocalLine(std::string_view(padded, n), shown, attr, LocalLineRuns);
+      ShowLocalLine(padded.Line(n), shown, attr, LocalLineRuns);
       CountLineEndUncounted();
       remote.Send();
       return std::string_view::npos;
